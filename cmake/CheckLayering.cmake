@@ -1,0 +1,15 @@
+# Every library sees only its own folder and those of the layers below it through its include
+# path. A relative include would slip past that, so none is allowed in library sources.
+file(GLOB_RECURSE sources ${ROOT}/Classes/*.h ${ROOT}/Classes/*.cpp ${ROOT}/Platform/*.h ${ROOT}/Platform/*.cpp)
+set(bad "")
+foreach(f IN LISTS sources)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*(\\.\\./|Classes/|Platform/)")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" msg "${bad}")
+  message(FATAL_ERROR "includes that bypass the layering:\n${msg}")
+endif()
+message(STATUS "layering: ok")

@@ -1,0 +1,31 @@
+# dp_add_library(target folder DEPS libs...)
+# One static library per source folder; every .cpp in the folder belongs to it.
+function(dp_add_library target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/${folder})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# dp_add_test_suite(name folder LIBS libs...)
+# One GoogleTest program per tests/ folder, registered with CTest.
+function(dp_add_test_suite name folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE dp_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "DAWNPIKE_SHARED_TESTDATA=${DAWNPIKE_SHARED_TESTDATA};DAWNPIKE_SAMPLE_DATA=${CMAKE_BINARY_DIR}/samples/data"
+    TIMEOUT 900)
+endfunction()
