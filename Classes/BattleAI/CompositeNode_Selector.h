@@ -26,8 +26,6 @@ public:
     // Forgets the remembered child and lets go of it.
     void OnTerminate(const AnyData& input) override;
 
-    int GetIndex() const { return m_index; }
-
 private:
     CompositeNode* m_node;
     int m_index = -1; // the remembered child; -1 when none

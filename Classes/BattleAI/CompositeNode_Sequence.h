@@ -29,8 +29,6 @@ public:
     void OnTerminate(const AnyData& input) override;
     virtual CompositeNode* GetCompositeNode() const { return m_node; }
 
-    int GetIndex() const { return m_index; }
-
 private:
     CompositeNode* m_node;
     int m_index = 0;
