@@ -94,7 +94,7 @@ TEST(StringUtilTest, UngZipInflatesWholeGzipAndZlibBodies)
         {"small zlib", "hello, world", kZlib},
         {"empty gzip", "", kGzip},
         {"40000 bytes gzip", sampleText(40000), kGzip},
-        {"40000 bytes zlib", sampleText(40000), kZlib},
+        {"100000 bytes zlib", sampleText(100000), kZlib},
         {"binary with NULs", binary, kGzip},
         {"6 MiB gzip", sampleText(6 << 20), kGzip},
     };
