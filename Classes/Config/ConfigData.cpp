@@ -384,7 +384,7 @@ std::vector<std::pair<std::string, size_t>> CConfigData::GetTableSizes() const
         {"dbc/npc.dbc", m_mapNpc.size()},
         {"dbc/effectskill.dbc", m_mapEffect.size()},
         {"dbc/funtionattr.dbc", m_mapFuntionAttr.size()},
-        {"RoadInfo.xml (entries set)",
+        {"RoadInfo.xml (non-zero entries)",
          size_t(std::count_if(std::begin(m_roadTable), std::end(m_roadTable), [](int32_t v) { return v != 0; }))},
         {"dbc/lianxieskill.dbc", m_mapLianXie.size()},
         {"Formationconfig.xml", m_mapFormation.size()},
