@@ -1,0 +1,116 @@
+#include "ConfigDataEx.h"
+
+#include "BinaryCursor.h"
+#include "ConfigData.h"
+#include "FileUtils.h"
+#include "Log.h"
+
+CConfigDataEx g_ConfigEx;
+
+namespace {
+const char* const kMasterTable = "dbc/configfiles.dbc";
+} // namespace
+
+CConfigDataEx::~CConfigDataEx() = default;
+
+CConfigDataEx* CConfigDataEx::getInstance()
+{
+    return &g_ConfigEx;
+}
+
+bool CConfigDataEx::init()
+{
+    clear();
+    return loadAllConfig(kMasterTable);
+}
+
+bool CConfigDataEx::reloadAllConfig()
+{
+    return init();
+}
+
+void CConfigDataEx::clear()
+{
+    m_tables.clear();
+}
+
+bool CConfigDataEx::loadAllConfig(const std::string& masterPath)
+{
+    // The master is read under its own name: no "_s" variant.
+    std::vector<unsigned char> bytes = platform::FileUtils::GetInstance().getDataFromFile(masterPath);
+    if (bytes.empty())
+        return true;
+    CTableData master;
+    BinaryCursor cursor(bytes);
+    if (!master.loadFromBytes(cursor, false)) {
+        platform::log("CConfigDataEx: master table %s is malformed", masterPath.c_str());
+        clear();
+        return false;
+    }
+
+    for (int i = 0; i < master.getRows(); ++i) {
+        const CTableCell* name = master.getValueByRowIndexColName(i, "fileName");
+        const CTableCell* path = master.getValueByRowIndexColName(i, "filePath");
+        if (name == nullptr || path == nullptr) {
+            platform::log("CConfigDataEx: row %d of %s lacks fileName or filePath", i, masterPath.c_str());
+            return false;
+        }
+        auto table = std::make_unique<CTableData>();
+        std::string file = CConfigData::GetInstance()->CheckFileName(path->stringValue().c_str());
+        if (!table->loadFile(file)) {
+            platform::log("CConfigDataEx: table %s (%s) failed to load", name->stringValue().c_str(), file.c_str());
+            clear();
+            return false;
+        }
+        m_tables.emplace(name->stringValue(), std::move(table));
+    }
+    return true;
+}
+
+const CTableData* CConfigDataEx::getTableData(const std::string& tableName) const
+{
+    auto it = m_tables.find(tableName);
+    return it != m_tables.end() ? it->second.get() : nullptr;
+}
+
+const CTableCell* CConfigDataEx::getValue(const std::string& tableName, const CTableCell& key, const std::string& colName) const
+{
+    const CTableData* table = getTableData(tableName);
+    return table != nullptr ? table->getValue(key, colName) : nullptr;
+}
+
+const CTableCell* CConfigDataEx::getValueByRowIndxColName(const std::string& tableName, int rowIndex, const std::string& colName) const
+{
+    const CTableData* table = getTableData(tableName);
+    return table != nullptr ? table->getValueByRowIndexColName(rowIndex, colName) : nullptr;
+}
+
+const CTableRow* CConfigDataEx::getRowValue(const std::string& tableName, const CTableCell& key) const
+{
+    const CTableData* table = getTableData(tableName);
+    return table != nullptr ? table->getRowValue(key) : nullptr;
+}
+
+const CTableRow* CConfigDataEx::getRowValueByRowIndex(const std::string& tableName, int rowIndex) const
+{
+    const CTableData* table = getTableData(tableName);
+    return table != nullptr ? table->getRowValueByRowIndex(rowIndex) : nullptr;
+}
+
+int CConfigDataEx::getColType(const std::string& tableName, int colIndex) const
+{
+    const CTableData* table = getTableData(tableName);
+    return table != nullptr ? table->getColType(colIndex) : 0;
+}
+
+int CConfigDataEx::getTableMaxCol(const std::string& tableName) const
+{
+    const CTableData* table = getTableData(tableName);
+    return table != nullptr ? table->getCols() : 0;
+}
+
+int CConfigDataEx::getTableMaxRow(const std::string& tableName) const
+{
+    const CTableData* table = getTableData(tableName);
+    return table != nullptr ? table->getRows() : 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The registry of typed tables: every table that the master table "dbc/configfiles.dbc" lists,
+// by its name. Scripts reach the tables through it. Main thread; reload only while no battle
+// runs, since a reload frees every table and cell handed out before.
+
+#include "TableData.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class CConfigDataEx {
+public:
+    CConfigDataEx() = default;
+    virtual ~CConfigDataEx();
+    CConfigDataEx(const CConfigDataEx&) = delete;
+    CConfigDataEx& operator=(const CConfigDataEx&) = delete;
+
+    static CConfigDataEx* getInstance();
+
+    // clear, then loadAllConfig("dbc/configfiles.dbc").
+    bool init();
+    bool reloadAllConfig();
+    void clear();
+    // Loads every table the master table lists (columns "fileName" and "filePath"); a name
+    // listed twice keeps its first table. A missing or empty master registers nothing and
+    // succeeds. A listed table that fails to load empties the whole registry; a master row
+    // without one of the two columns stops the load with the tables before it kept.
+    bool loadAllConfig(const std::string& masterPath);
+
+    const CTableData* getTableData(const std::string& tableName) const;
+    // The table's own getters; null, or 0, for an unknown table.
+    const CTableCell* getValue(const std::string& tableName, const CTableCell& key, const std::string& colName) const;
+    const CTableCell* getValueByRowIndxColName(const std::string& tableName, int rowIndex, const std::string& colName) const;
+    const CTableRow* getRowValue(const std::string& tableName, const CTableCell& key) const;
+    const CTableRow* getRowValueByRowIndex(const std::string& tableName, int rowIndex) const;
+    int getColType(const std::string& tableName, int colIndex) const;
+    int getTableMaxCol(const std::string& tableName) const;
+    int getTableMaxRow(const std::string& tableName) const;
+
+private:
+    std::map<std::string, std::unique_ptr<CTableData>> m_tables;
+};
+
+extern CConfigDataEx g_ConfigEx;
