@@ -24,8 +24,9 @@ void expectAttr(const BaseAttrDetail& a, int64_t hp, int32_t base, bool word12)
         EXPECT_EQ(a.Word(words[i]), base + i) << "word " << words[i];
     EXPECT_EQ(a.m_word3, 0);
     EXPECT_EQ(a.m_word5, 0);
-    if (!word12)
+    if (!word12) {
         EXPECT_EQ(a.m_word12, 0);
+    }
     EXPECT_EQ(a.m_angerSpeed, 0);
 }
 
@@ -482,8 +483,9 @@ TEST_F(ConfigTables, CorruptAndTruncatedFilesKeepTheWholeRowsRead)
             if (t.first == "dbc/battlesound.dbc")
                 rows = t.second;
         EXPECT_EQ(rows, c.rowsKept) << c.what;
-        if (c.rowsKept > 0)
+        if (c.rowsKept > 0) {
             EXPECT_EQ(g_Config.GetBattleSound(1)->m_soundName, std::string(64, 'A')) << "64 characters, no NUL";
+        }
     }
     for (TableWriter* t : {&badLength, &hugeLength}) {
         write("dbc/CommonLanguage.dbc", *t);

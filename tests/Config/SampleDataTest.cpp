@@ -32,8 +32,9 @@ TEST(SampleData, LoadsWithEveryTableFilled)
             EXPECT_NE(g_Config.GetEffectBase(effect), nullptr) << effect;
     }
     for (const auto& npc : g_Config.GetNpcTable())
-        if (npc.second.m_attackSkill != 0)
+        if (npc.second.m_attackSkill != 0) {
             EXPECT_NE(g_Config.GetSkillBase(npc.second.m_attackSkill), nullptr) << npc.first;
+        }
     EXPECT_NE(g_Config.GetArmyConfigData(1, 1), nullptr);
     EXPECT_GT(g_Config.GetCreateArmyNum(1, 1), 0);
     const LianXieNode* link = g_Config.GetLianXieDataByID(6001);
