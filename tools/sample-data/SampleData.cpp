@@ -33,10 +33,10 @@ const char* const kAttr8 = "hp:l attack:i defence:i critRate:i critResist:i bloc
 const char* const kAttr9 = "hp:l attack:i defence:i critRate:i critResist:i blockRate:i blockIgnoreRate:i damageRate:i reductionRate:i word12:i";
 
 // "name:k name:k ..." into a schema.
-Schema parse(const std::string& spec)
+Schema parse(const std::string& fields)
 {
     Schema s;
-    std::istringstream in(spec);
+    std::istringstream in(fields);
     std::string item;
     while (in >> item) {
         size_t colon = item.find(':');
