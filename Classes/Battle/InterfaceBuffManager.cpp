@@ -1,0 +1,3 @@
+#include "InterfaceBuffManager.h"
+
+InterfaceBuffManager::~InterfaceBuffManager() = default;
