@@ -4,16 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ConstConfig.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceDamageManager.h"
 #include "Log.h"
 
 namespace {
 
-// Constants read from the constants table; filled in when that table is linked in.
-int FramesPerSecond() { return 0; }
-int AllIdleTime() { return 0; }
-int ForbiddenAfterHeiPing() { return 0; }
+// Logic frames per second; 0 until the constants are read, so every division by it is guarded.
+int FramesPerSecond()
+{
+    return GCONST.CURRENTFRAMEPERSECOND;
+}
 
 } // namespace
 
@@ -132,6 +134,7 @@ void InterfaceGameMap::ClearMap()
     m_heroDamage[0].clear();
     m_heroDamage[1].clear();
 
+    m_levelData.npcWaves.clear();
     m_deadNpcWaves.clear();
     m_deadArmyWaves.clear();
     m_npcWaveFollowUps.clear();
@@ -425,7 +428,7 @@ bool InterfaceGameMap::IsLinkSkillPause() const
 
 bool InterfaceGameMap::IsEveryoneIdle(bool strict) const
 {
-    if (!strict && static_cast<int64_t>(m_levelFrames) < AllIdleTime())
+    if (!strict && static_cast<int64_t>(m_levelFrames) < GCONST.ALLIDLETIME)
         return true;
     return m_everyoneIdle > 0;
 }
@@ -473,7 +476,7 @@ bool InterfaceGameMap::IsEscapeHeiPingFrame() const
         return true;
     const int64_t superFrames = m_superFrames;
     const int64_t logicFrames = m_logicFrames;
-    if (static_cast<int64_t>(m_heiPingFrame[2]) + ForbiddenAfterHeiPing() >= superFrames)
+    if (static_cast<int64_t>(m_heiPingFrame[2]) + GCONST.FORBIDDENAFTERHEIPING >= superFrames)
         return false;
     return static_cast<int64_t>(m_heiPingFrame[1]) + 2 < logicFrames &&
            static_cast<int64_t>(m_heiPingFrame[3]) + 2 < logicFrames;
@@ -483,9 +486,16 @@ bool InterfaceGameMap::IsEscapeHeiPingFrame() const
 
 int InterfaceGameMap::GetLevelLeftTime() const
 {
-    const int fps = FramesPerSecond();
-    (void)fps;
-    return 0;
+    if ((m_levelData.failedcondition & kFailTimeLimit) == 0)
+        return 0;
+    const int64_t fps = FramesPerSecond();
+    if (fps == 0)
+        return 0;
+    const int64_t limit = static_cast<int64_t>(m_levelData.failtime) * fps;
+    const int64_t frames = m_levelFrames;
+    if (limit < frames)
+        return 0;
+    return static_cast<int>((limit - frames) / fps);
 }
 
 void InterfaceGameMap::SaveFightAttr(int, int, int, AttrDetail&) {}
@@ -532,7 +542,31 @@ void InterfaceGameMap::UpdateWavesAndTriggers() {}
 
 void InterfaceGameMap::GiveLuckyAnger() {}
 
-void InterfaceGameMap::UpdateHeroBirth() {}
+void InterfaceGameMap::UpdateHeroBirth()
+{
+    bool due = false;
+    switch (m_levelData.heroborntype) {
+    case 0:
+        // The level frame count is multiplied by the frame rate here, not the delay: recorded
+        // levels are tuned to this rule, so it stays as it is.
+        due = static_cast<int64_t>(m_levelFrames) * FramesPerSecond() >=
+              m_levelData.heroborn_delaytime;
+        break;
+    case 1:
+        due = m_deadNpcWaves.count(m_levelData.heroborn_npcdead) != 0;
+        break;
+    case 3:
+        due = m_deadArmyWaves.count(m_levelData.heroborn_armydead) != 0;
+        break;
+    default:
+        // Types 2 and 4 follow the waves due in a step.
+        break;
+    }
+    if (due && HasPlayers()) {
+        CreatePlayerWave();
+        m_heroBorn = true;
+    }
+}
 
 bool InterfaceGameMap::HasPlayers() const
 {

@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "BattleLuck.h"
+#include "BattleRandom.h"
+#include "PXLevelData.h"
+#include "PXMapTmxData.h"
+
 class AttrDetail;
 class CClassCache;
 class InterfaceBaseCharacter;
@@ -195,6 +200,22 @@ public:
     const std::string& GetRandomSeedText() const { return m_randomSeedText; }
     void SetRandomSeedText(const std::string& text) { m_randomSeedText = text; }
 
+    // ---- Random stream and luck. Every roll of the battle goes through these, in the order the
+    // simulation defines.
+    void SetMapRandSeed(const std::string& seedText) { m_random.SetMapRandSeed(seedText); }
+    float GetMapRand_0_1() { return m_random.GetMapRand_0_1(); }
+    float GetMapRand_Minus1_1() { return m_random.GetMapRand_Minus1_1(); }
+    void AddLuckyOfSide(int side, int32_t value) { m_luck.AddLuckyOfSide(side, value); }
+    bool IsMoreLucky(int side) const { return m_luck.IsMoreLucky(side); }
+    bool CanLuckyHappen(int side) { return m_luck.CanLuckyHappen(side, m_random); }
+    const CopySideAttr& GetCopySideAttr(int side) const { return m_luck.GetCopySideAttr(side); }
+
+    // ---- The current level's data and map data.
+    PXLevelData& GetLevelData() { return m_levelData; }
+    const PXLevelData& GetLevelData() const { return m_levelData; }
+    PXMapTmxData& GetMapTmxData() { return m_mapTmxData; }
+    const PXMapTmxData& GetMapTmxData() const { return m_mapTmxData; }
+
     // ---- Waves and unit creation.
     // Creates both base buildings of the level.
     void CreateBuild();
@@ -319,8 +340,14 @@ protected:
     int64_t m_specialBossHpMax = 0;
     int64_t m_specialBossHp = 0;
 
-    // The seed text; the stream is seeded from it when a level starts.
+    // Luck of both sides, the random stream and the seed text it is seeded from at level start.
+    BattleLuck m_luck;
+    BattleRandom m_random;
     std::string m_randomSeedText;
+
+    // The current level's data and map data.
+    PXLevelData m_levelData;
+    PXMapTmxData m_mapTmxData;
 
     // Registered script data.
     std::vector<std::pair<std::string, std::string>> m_registerData;
