@@ -126,6 +126,7 @@ public:
 
     using InterfaceGameMap::m_battleType;
     using InterfaceGameMap::m_buildCreated;
+    using InterfaceGameMap::m_copyBuffId;
     using InterfaceGameMap::m_copyId;
     using InterfaceGameMap::m_copyType;
     using InterfaceGameMap::m_chapter;
@@ -146,6 +147,7 @@ public:
     using InterfaceGameMap::m_luckyAngerGiven;
     using InterfaceGameMap::m_mapName;
     using InterfaceGameMap::m_playerLevel;
+    using InterfaceGameMap::m_players;
     using InterfaceGameMap::m_random;
     using InterfaceGameMap::m_registerData;
     using InterfaceGameMap::m_result;
