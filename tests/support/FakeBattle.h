@@ -187,6 +187,9 @@ public:
     using InterfaceGameMap::m_registerData;
     using InterfaceGameMap::m_result;
     using InterfaceGameMap::m_secondName;
+    using InterfaceGameMap::m_specialBossHeroId;
+    using InterfaceGameMap::m_specialBossHp;
+    using InterfaceGameMap::m_specialBossHpMax;
     using InterfaceGameMap::m_speed;
     using InterfaceGameMap::m_superFrames;
     using InterfaceGameMap::m_weatherId;
