@@ -635,6 +635,8 @@ void InterfaceGameMap::UpdateHeroBirth()
 
 void InterfaceGameMap::GiveLuckyAngerToSide(int)
 {
+    // The heroes' anger, their HUD and magic 219 at their average position follow the units'
+    // anger rules (ChangeAnger); until those exist the side is chosen and the gift is only marked.
 }
 
 bool InterfaceGameMap::HasPlayers() const

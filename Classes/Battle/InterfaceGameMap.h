@@ -341,7 +341,6 @@ protected:
     std::map<uint32_t, int> m_specialNpcDeadWave;
     std::map<uint32_t, int> m_specialNpcDeadJuQing;
     std::map<uint32_t, int> m_specialNpcDeadTrigger;
-    NPoint m_wndPos;
     std::map<uint32_t, int> m_inheritHp;
     int m_armyCreated[2] = {0, 0};
 
@@ -388,4 +387,6 @@ protected:
     // Animation frame offset the headless step resets to 0 each step.
     int m_animFrameOffset = 0;
     int m_slowSpeed = 0;
+    // View origin in map pixels (see GetWndPos).
+    NPoint m_wndPos;
 };
