@@ -140,6 +140,8 @@ public:
 
     // Rows of every table, by a readable name, in declaration order (the battle host prints it).
     std::vector<std::pair<std::string, size_t>> GetTableSizes() const;
+    // Every copy (stage) record, by id; for hosts that walk the levels of the data set.
+    const std::map<int, CopyConfigData>& GetCopyConfigTable() const { return m_mapCopy; }
 
 private:
     template <class Map>

@@ -114,3 +114,11 @@ int CConfigDataEx::getTableMaxRow(const std::string& tableName) const
     const CTableData* table = getTableData(tableName);
     return table != nullptr ? table->getRows() : 0;
 }
+
+std::vector<std::string> CConfigDataEx::getTableNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& table : m_tables)
+        names.push_back(table.first);
+    return names;
+}

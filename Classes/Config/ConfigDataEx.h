@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CConfigDataEx {
 public:
@@ -29,6 +30,8 @@ public:
     bool loadAllConfig(const std::string& masterPath);
 
     const CTableData* getTableData(const std::string& tableName) const;
+    // The names of the loaded tables, in name order.
+    std::vector<std::string> getTableNames() const;
     // The table's own getters; null, or 0, for an unknown table.
     const CTableCell* getValue(const std::string& tableName, const CTableCell& key, const std::string& colName) const;
     const CTableCell* getValueByRowIndxColName(const std::string& tableName, int rowIndex, const std::string& colName) const;

@@ -3,9 +3,15 @@
 //                                 and print what was read
 
 #include "ConfigData.h"
+#include "ConfigDataEx.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "PXLevelData.h"
+#include "PXLevelReader.h"
+#include "PXMapReader.h"
+#include "PXMapTmxData.h"
+#include "TableData.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +30,56 @@ bool isFolder(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The typed tables listed by "dbc/configfiles.dbc", with their row counts.
+bool printTypedTables()
+{
+    CConfigDataEx& typed = *CConfigDataEx::getInstance();
+    if (!typed.init()) {
+        std::fprintf(stderr, "dawnpike-battle: the typed tables of dbc/configfiles.dbc could not be read\n");
+        return false;
+    }
+    std::printf("typed tables:\n");
+    for (const std::string& name : typed.getTableNames())
+        std::printf("  %-48s %d rows\n", name.c_str(), typed.getTableMaxRow(name));
+    return true;
+}
+
+// One line for the level file and one for the tiled map of every copy record.
+bool printLevels()
+{
+    bool ok = true;
+    std::printf("levels:\n");
+    for (const auto& entry : g_Config.GetCopyConfigTable()) {
+        const CopyConfigData& copy = entry.second;
+        const int copyType = copy.m_stageValue1;
+        const int chapter = copy.m_stageValue2;
+        const int level = copy.m_stageValue3;
+        PXLevelData levelData;
+        if (!PXLevelReader::ReadPXLevel(chapter, level, copyType, levelData)) {
+            std::fprintf(stderr, "dawnpike-battle: copy %d: level file %s unreadable\n", copy.m_id,
+                         PXLevelReader::GetLevelPath(chapter, level, copyType).c_str());
+            ok = false;
+            continue;
+        }
+        std::printf("  copy %d level %s: %zu npc waves, %zu army waves, %zu triggers, win bits 0x%x, "
+                    "lose bits 0x%x, time limit %d s\n",
+                    copy.m_id, PXLevelReader::GetLevelPath(chapter, level, copyType).c_str(),
+                    levelData.npcWaves.size(), levelData.armyWaves.size(), levelData.triggers.size(),
+                    unsigned(levelData.successcondition), unsigned(levelData.failedcondition), levelData.failtime);
+        PXMapTmxData map;
+        if (!PXMapReader::LoadPXMap(copy.m_stageText1, map)) {
+            std::fprintf(stderr, "dawnpike-battle: copy %d: map %s unreadable\n", copy.m_id, copy.m_stageText1.c_str());
+            ok = false;
+            continue;
+        }
+        std::printf("  copy %d map %s: %d x %d pixels, %zu road lines, %zu triggers, camera %d x %d, "
+                    "scene scale %.4f\n",
+                    copy.m_id, map.mapName.c_str(), map.mapWidth, map.mapHeight, map.roadLines.size(),
+                    map.triggers.size(), map.cameraWidth, map.cameraHeight, double(map.sceneScale));
+    }
+    return ok;
 }
 
 } // namespace
@@ -66,5 +122,8 @@ int main(int argc, char** argv)
     }
     if (empty > 0)
         std::printf("%d tables are empty\n", empty);
-    return 0;
+
+    if (!printTypedTables())
+        return 1;
+    return printLevels() ? 0 : 1;
 }

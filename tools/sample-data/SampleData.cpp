@@ -7,6 +7,7 @@
 // "name = value" lines (a field it leaves out is 0 or empty). Lines starting with "#" are
 // comments. The field names and kinds of each table are the schemas below, in file order.
 
+#include "TypedTableWriter.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -243,5 +244,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "dawnpike-sample-data: table %s has no source\n", t.first.c_str());
             ++failures;
         }
+    // The typed tables (a master list and a few tables, one with key columns, one nested).
+    if (!testsupport::writeSampleTypedTables(out.string())) {
+        std::fprintf(stderr, "dawnpike-sample-data: cannot write the typed tables\n");
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
