@@ -30,4 +30,11 @@ public:
     virtual bool DoStartLinkSkillByUI(int linkId);
     // The player forced side 0 onto the unit with that id.
     virtual void DoDealForceAttackClick(uint32_t id);
+
+    // Unit ids: a level start makes 1000 the next one; GetAutoID hands it out and counts on.
+    void ResetAutoID() { m_autoId = 1000; }
+    int32_t GetAutoID() { return m_autoId++; }
+
+protected:
+    int32_t m_autoId = 0;
 };

@@ -18,4 +18,18 @@ public:
                                       uint32_t targetId, int skillId, int, const NPoint& startPoint,
                                       const NPoint& targetPoint, int, int offsetX, int offsetY,
                                       int side);
+
+    // Cast ids: a level start makes 3000 the next id and 65000 the next throw-away id (those
+    // count down, so the two never meet).
+    void ResetAutoID()
+    {
+        m_autoId = 3000;
+        m_uselessId = 65000;
+    }
+    int GetAutoID() { return m_autoId++; }
+    int GetUselessID() { return m_uselessId--; }
+
+protected:
+    int m_autoId = 0;
+    int m_uselessId = 65000;
 };
