@@ -667,6 +667,13 @@ void InterfaceGameMap::AddNextWave(int wave)
         m_deadArmyWaves.insert(wave);
 }
 
+void InterfaceGameMap::AddSpecialNpcDead(uint32_t id)
+{
+    if (m_specialNpcDeadWave.count(id) || m_specialNpcDeadJuQing.count(id) ||
+        m_specialNpcDeadTrigger.count(id))
+        m_deadSpecialNpcs.insert(id);
+}
+
 void InterfaceGameMap::UpdateWavesAndTriggers() {}
 
 void InterfaceGameMap::GiveLuckyAnger()
@@ -715,6 +722,8 @@ void InterfaceGameMap::UpdateHeroBirth()
 
 void InterfaceGameMap::GiveLuckyAngerToSide(int)
 {
+    // The heroes' anger, their HUD and magic 219 at their average position follow the units'
+    // anger rules (ChangeAnger); until those exist the side is chosen and the gift is only marked.
 }
 
 bool InterfaceGameMap::HasPlayers() const

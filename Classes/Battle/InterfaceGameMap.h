@@ -13,6 +13,7 @@
 
 #include "BattleLuck.h"
 #include "AttrDetail.h"
+#include "NPoint.h"
 #include "BattleRandom.h"
 #include "MapBlockGrid.h"
 #include "PXLevelData.h"
@@ -255,6 +256,13 @@ public:
     // The last unit of an NPC wave (side 1) or of an army wave (side 0) died.
     void AddDeadUpWave(int wave);
     void AddNextWave(int wave);
+    // A unit died that may be a special NPC (or the last member of a special group): kept when
+    // one of the three death maps names it.
+    void AddSpecialNpcDead(uint32_t id);
+    // The view origin in map pixels; unit visuals are placed at their map position minus it.
+    // Only the client moves it; the headless map keeps (0, 0).
+    NPoint GetWndPos() const { return m_wndPos; }
+    void SetWndPos(NPoint origin) { m_wndPos = origin; }
 
     // ---- Object pools (one per record type; NEW_ gives null when the pool can give none).
     CharFightAttribute* NEW_CharFightAttribute();
@@ -409,4 +417,6 @@ protected:
     // Animation frame offset the headless step resets to 0 each step.
     int m_animFrameOffset = 0;
     int m_slowSpeed = 0;
+    // View origin in map pixels (see GetWndPos).
+    NPoint m_wndPos;
 };

@@ -18,6 +18,8 @@ public:
                                       uint32_t targetId, int skillId, int, const NPoint& startPoint,
                                       const NPoint& targetPoint, int, int offsetX, int offsetY,
                                       int side);
+    // The live show made with that id, or null. The default knows no live show.
+    virtual Magic_Show_s* FindMagicByCreatedID(int id);
 
     // Cast ids: a level start makes 3000 the next id and 65000 the next throw-away id (those
     // count down, so the two never meet).
