@@ -46,4 +46,11 @@ public:
     virtual void AddDisappearArray(uint32_t id);
     // Recomputes the link skills offered to that side.
     virtual void CalculateLinkSkill(int side);
+
+    // Unit ids: a level start makes 1000 the next one; GetAutoID hands it out and counts on.
+    void ResetAutoID() { m_autoId = 1000; }
+    int32_t GetAutoID() { return m_autoId++; }
+
+protected:
+    int32_t m_autoId = 0;
 };

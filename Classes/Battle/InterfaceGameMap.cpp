@@ -9,11 +9,15 @@
 #include "ConstConfig.h"
 #include "CharFightAttribute.h"
 #include "ClassCache.h"
+#include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceDamageManager.h"
+#include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
+#include "MapCameraGeometry.h"
+#include "MapLanes.h"
 
 namespace {
 
@@ -560,6 +564,89 @@ bool InterfaceGameMap::IsPVPBattle(int battleType, int copyType)
 bool InterfaceGameMap::IsPVPBattle() const
 {
     return IsPVPBattle(m_battleType, m_copyType);
+}
+
+// ---------------------------------------------------------------- block grid, lanes, camera
+
+void InterfaceGameMap::AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta,
+                                   bool attack)
+{
+    m_blockGrid.AddMapBlock(side, isGroupLeader, column, row, delta, attack);
+}
+
+bool InterfaceGameMap::IsBlock(int side, bool isGroupLeader, int column, int row) const
+{
+    return m_blockGrid.IsBlock(side, isGroupLeader, column, row);
+}
+
+bool InterfaceGameMap::IsAttackBlock(int side, bool isGroupLeader, int column, int row) const
+{
+    return m_blockGrid.IsAttackBlock(side, isGroupLeader, column, row);
+}
+
+NPoint InterfaceGameMap::GetBlockPos(int column, int row) const
+{
+    return MapBlockGrid::GetBlockPos(column, row, GCONST.MAPBLOCKWIDTH, GCONST.MAPBLOCKHEIGHT);
+}
+
+const RoadLineNode* InterfaceGameMap::GetNextRoadZone(int side, const NPoint& point) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetNextRoadZone(side, point);
+}
+
+const RoadLineNode* InterfaceGameMap::GetNextRoadZone(const RoadLineNode* line, int side) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetNextRoadZone(line, side);
+}
+
+int InterfaceGameMap::GetCloseRoadLine(int side, const NPoint& point) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetCloseRoadLine(side, point);
+}
+
+NPoint InterfaceGameMap::GetCloseRoadPos(int side, int lane, int x) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetCloseRoadPos(side, lane, x);
+}
+
+bool InterfaceGameMap::IsInBattelField(int side, int x, bool both)
+{
+    const InterfaceCamera* camera = GetFitCamera();
+    if (camera == nullptr)
+        return true;
+    return MapCameraGeometry::IsInBattelField(side, x, both, camera->GetValidBattleLeft(),
+                                              camera->GetValidBattleRight());
+}
+
+int InterfaceGameMap::CalCameraPos(int x) const
+{
+    return MapCameraGeometry::CalCameraPos(m_mapTmxData.cameraRoute, x);
+}
+
+void InterfaceGameMap::InitCamera()
+{
+    if (!m_mapTmxData.fixCenter)
+        return;
+    if (InterfaceCamera* camera = GetFitCamera())
+        camera->SetCameraFix(true, m_mapTmxData.fixCenterPos.x, m_mapTmxData.fixCenterPos.y);
+}
+
+void InterfaceGameMap::ResetAutoID()
+{
+    if (InterfaceCharacterMgr* charMgr = GetFitCharMgr())
+        charMgr->ResetAutoID();
+    if (InterfaceMagicSpriteMgr* magicSpriteMgr = GetFitMagicSpriteMgr())
+        magicSpriteMgr->ResetAutoID();
+}
+
+std::map<int, int>& InterfaceGameMap::GetFormationPos(int side)
+{
+    return m_formationPos[side == 0 ? 0 : 1];
+}
+
+std::map<int, AttrDetail>& InterfaceGameMap::GetFormationProperty(int side)
+{
+    return m_formationProperty[side == 0 ? 0 : 1];
 }
 
 // ---------------------------------------------------------------- waves and unit creation
