@@ -1,5 +1,7 @@
 #include "MapLanes.h"
 
+#include "BattleHelpers.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,13 +17,13 @@ int64_t Coord(int32_t v)
     return std::max(-kCoordLimit, std::min(kCoordLimit, int64_t{v}));
 }
 
-// The side of the line from a to b that p lies on: 1 left, 0 on the line, -1 right. The left
-// test of the battle geometry: (a.y - b.y) x (p.x - b.x) + (p.y - b.y) x (b.x - a.x) > 0.
+// The side of the line from a to b that p lies on: 1 left, 0 on the line, -1 right.
 int SideOfLine(const NPoint& p, const NPoint& a, const NPoint& b)
 {
-    const int64_t c = (Coord(a.y) - Coord(b.y)) * (Coord(p.x) - Coord(b.x)) +
-                      (Coord(p.y) - Coord(b.y)) * (Coord(b.x) - Coord(a.x));
-    return c > 0 ? 1 : (c < 0 ? -1 : 0);
+    bool onLine = false;
+    if (IsLeftOfLine(p, a, b, onLine))
+        return 1;
+    return onLine ? 0 : -1;
 }
 
 int32_t ClampToInt(int64_t v)

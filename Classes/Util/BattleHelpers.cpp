@@ -42,7 +42,10 @@ bool IsExactNearly(int x1, int y1, int x2, int y2, int r)
 
 bool IsLeftOfLine(const NPoint& p, const NPoint& a, const NPoint& b, bool& onLine)
 {
-    int64_t c = (int64_t(a.y) - b.y) * (int64_t(p.x) - b.x) + (int64_t(p.y) - b.y) * (int64_t(b.x) - a.x);
+    // Differences of 32-bit coordinates take 33 bits and their products 66: 128-bit arithmetic
+    // keeps the sign exact for any coordinates a map file can hold.
+    using Wide = __int128;
+    Wide c = Wide(int64_t(a.y) - b.y) * Wide(int64_t(p.x) - b.x) + Wide(int64_t(p.y) - b.y) * Wide(int64_t(b.x) - a.x);
     if (c == 0)
         onLine = true;
     return c > 0;

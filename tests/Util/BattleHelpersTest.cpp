@@ -1,5 +1,6 @@
 #include "BattleHelpers.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +51,13 @@ TEST(BattleHelpers, IsLeftOfLine)
         EXPECT_EQ(IsLeftOfLine(c.p, a, b, onLine), c.left) << c.p.x << "," << c.p.y;
         EXPECT_EQ(onLine, c.onLine) << c.p.x << "," << c.p.y;
     }
+
+    // Coordinates at the ends of the 32-bit range: the cross term needs more than 64 bits.
+    const NPoint lo(INT32_MIN, INT32_MIN), hi(INT32_MAX, INT32_MAX);
+    bool onLine = false;
+    EXPECT_TRUE(IsLeftOfLine(NPoint(INT32_MIN, INT32_MAX), lo, hi, onLine));
+    EXPECT_FALSE(IsLeftOfLine(NPoint(INT32_MAX, INT32_MIN), lo, hi, onLine));
+    EXPECT_FALSE(onLine);
 }
 
 TEST(BattleHelpers, EffectVolumeByDistance)
