@@ -1,0 +1,43 @@
+#include "BattleXmlAttr.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <tinyxml.h>
+
+long long BattleXmlAttr::ParseInt64(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    // strtoll already saturates at the 64-bit limits and answers 0 when there are no digits.
+    int saved = errno;
+    long long value = std::strtoll(text, nullptr, 10);
+    errno = saved;
+    return value;
+}
+
+int BattleXmlAttr::ParseInt(const char* text)
+{
+    return ClampToInt(ParseInt64(text));
+}
+
+int BattleXmlAttr::ClampToInt(long long value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int BattleXmlAttr::Int(const TiXmlElement* element, const char* name, int missing)
+{
+    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
+    return text != nullptr ? ParseInt(text) : missing;
+}
+
+long long BattleXmlAttr::Int64(const TiXmlElement* element, const char* name, long long missing)
+{
+    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
+    return text != nullptr ? ParseInt64(text) : missing;
+}

@@ -1,0 +1,3 @@
+#include "InterfaceBaseMagicSprite.h"
+
+InterfaceBaseMagicSprite::~InterfaceBaseMagicSprite() = default;

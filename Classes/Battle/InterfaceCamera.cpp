@@ -1,0 +1,3 @@
+#include "InterfaceCamera.h"
+
+InterfaceCamera::~InterfaceCamera() = default;

@@ -1,0 +1,7 @@
+#pragma once
+// The battle camera of one map: its position, the valid battle range and its timed moves.
+
+class InterfaceCamera {
+public:
+    virtual ~InterfaceCamera();
+};

@@ -1,0 +1,3 @@
+#include "InterfaceCharacterSpriteMgr.h"
+
+InterfaceCharacterSpriteMgr::~InterfaceCharacterSpriteMgr() = default;

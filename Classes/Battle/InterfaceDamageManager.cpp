@@ -1,0 +1,5 @@
+#include "InterfaceDamageManager.h"
+
+InterfaceDamageManager::~InterfaceDamageManager() = default;
+
+void InterfaceDamageManager::ChangerWeather(int) {}

@@ -1,0 +1,625 @@
+#include "InterfaceGameMap.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ConstConfig.h"
+#include "InterfaceCharacterMgr.h"
+#include "InterfaceDamageManager.h"
+#include "Log.h"
+
+namespace {
+
+// Logic frames per second; 0 until the constants are read, so every division by it is guarded.
+int FramesPerSecond()
+{
+    return GCONST.CURRENTFRAMEPERSECOND;
+}
+
+} // namespace
+
+InterfaceGameMap::InterfaceGameMap() = default;
+
+InterfaceGameMap::~InterfaceGameMap()
+{
+    Clear();
+}
+
+// ---------------------------------------------------------------- virtual operations
+
+void InterfaceGameMap::Clear()
+{
+}
+
+std::string InterfaceGameMap::OutputBattleShot(BattleResult&)
+{
+    return std::string();
+}
+
+void InterfaceGameMap::Update(bool headless)
+{
+    // 1. Nothing more happens once the level has ended.
+    if (m_levelEnd)
+        return;
+
+    // 2. The client's slow motion may hold the whole step.
+    if (!headless && OnSlowMotion() != 0)
+        return;
+
+    // 3. End check: not before the buildings and heroes exist, not during black screens or
+    // birth and burst pauses.
+    if (m_buildCreated && m_heroBorn && !IsHeiPing() && !IsNpcBornPause() && !IsBaoYiPause()) {
+        const int endCode = CheckLevelEnd();
+        if (endCode != 0) {
+            CalLevelResultInfo();
+            m_endCode = endCode;
+            int result = 1;
+            switch (endCode) {
+            case 0x1:
+            case 0x2:
+            case 0x4:
+            case 0x8:
+            case 0x100:
+            case 0x200:
+                result = 0;
+                if (!headless && endCode != 0x200) {
+                    if (InterfaceCharacterMgr* charMgr = GetFitCharMgr())
+                        charMgr->KillAllEnemy(1);
+                }
+                break;
+            case kFailTimeLimit:
+                if (m_copyType == 96 || m_copyType == 97) {
+                    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+                    result = (charMgr != nullptr && charMgr->GetWeakSide()) ? 0 : 1;
+                }
+                break;
+            default:
+                break;
+            }
+            m_result = result;
+            WhenLevelEnd(result);
+            SaveToFile(kBattleEndLine);
+            CloseBattleLog();
+            return;
+        }
+    }
+
+    // 4. The base buildings come first.
+    if (!m_buildCreated) {
+        CreateBuild();
+        m_buildCreated = true;
+    }
+
+    // 5. The client decides each step whether a story is due.
+    if (!m_forServerLogic)
+        StartJuQing();
+
+    // 6. Heroes enter by the level's birth rule.
+    if (!m_heroBorn)
+        UpdateHeroBirth();
+
+    // 7. Nothing below runs before the level has started.
+    if (!m_levelStart)
+        return;
+
+    // 8. The lucky anger of a player-versus-player level.
+    GiveLuckyAnger();
+
+    // 9. Registered script data waits for its presenter.
+    if (!m_registerData.empty())
+        DealEventData();
+
+    // 10. Waves and triggers.
+    UpdateWavesAndTriggers();
+}
+
+void InterfaceGameMap::ClearMap()
+{
+    for (uint32_t& frame : m_heiPingFrame)
+        frame = 0;
+
+    m_result = 0;
+    m_costTime = 0;
+    m_selfDeadHero = 0;
+    m_enemyHpLeft = 0;
+    m_enemyKilled = 0;
+    m_selfDamage = 0;
+    m_selfHpLeft = 0;
+    m_enemyTotal = 0;
+    m_endCode = 0;
+    m_statKillHero = 0;
+    m_statKillCreep = 0;
+    m_statSelfDamage = 0;
+    m_heroDamage[0].clear();
+    m_heroDamage[1].clear();
+
+    m_levelData.npcWaves.clear();
+    m_deadNpcWaves.clear();
+    m_deadArmyWaves.clear();
+    m_npcWaveFollowUps.clear();
+    m_npcWaveDeathArmyWave.clear();
+    m_npcWaveDeathCharacter.clear();
+    m_armyWaveNext.clear();
+    m_armyWaveDeathNpcWave.clear();
+    m_deadSpecialNpcs.clear();
+    m_specialNpcDeadWave.clear();
+    m_specialNpcDeadJuQing.clear();
+    m_specialNpcDeadTrigger.clear();
+}
+
+void InterfaceGameMap::SetDelayShowForce(bool, uint32_t) {}
+
+void InterfaceGameMap::ForceToQuite() {}
+
+int InterfaceGameMap::GetBattleType()
+{
+    return m_battleType;
+}
+
+int InterfaceGameMap::GetCopyType()
+{
+    return m_copyType;
+}
+
+int InterfaceGameMap::GetCopyID()
+{
+    return m_copyId;
+}
+
+void InterfaceGameMap::SetWeatherID(int weatherId)
+{
+    m_weatherId = weatherId;
+    if (InterfaceDamageManager* damage = GetDamageMgr())
+        damage->ChangerWeather(weatherId);
+}
+
+void InterfaceGameMap::SetAutoFight(bool autoFight)
+{
+    m_autoFight = autoFight;
+}
+
+bool InterfaceGameMap::IsLevelPause()
+{
+    return m_levelPause > 0 || IsBaoYiPause();
+}
+
+void InterfaceGameMap::SetEveryoneIdle(bool idle)
+{
+    m_everyoneIdle += idle ? 1 : -1;
+}
+
+void InterfaceGameMap::SetLevelPause(bool pause)
+{
+    m_levelPause += pause ? 1 : -1;
+}
+
+void InterfaceGameMap::SetNpcBornPause(bool) {}
+void InterfaceGameMap::ZoomIn() {}
+void InterfaceGameMap::ZoomOut() {}
+void InterfaceGameMap::SetJuQingOver() {}
+void InterfaceGameMap::SetFlag_KaPai(bool) {}
+void InterfaceGameMap::SetFlag_BaoYi_Female(bool) {}
+void InterfaceGameMap::SetFlag_BaoYi_Male(bool) {}
+
+void InterfaceGameMap::AddBattelBuff(int buffId)
+{
+    m_battleBuffs.push_back(buffId);
+}
+
+void InterfaceGameMap::SetMingShiData(int level, int id, int times)
+{
+    m_mingShiLevel = level;
+    m_mingShiId = id;
+    m_mingShiTimes = times;
+}
+
+bool InterfaceGameMap::IsInLevel()
+{
+    return m_battleType != 0;
+}
+
+void InterfaceGameMap::SetSpecailBossInfo(int heroId, const std::string& maxHp,
+                                          const std::string& curHp)
+{
+    m_specialBossHeroId = heroId;
+    m_specialBossHpMax = std::strtoll(maxHp.c_str(), nullptr, 10);
+    m_specialBossHp = std::strtoll(curHp.c_str(), nullptr, 10);
+}
+
+bool InterfaceGameMap::SetInLevel(int battleType, int copyId, int playerLevel, int castleNumber,
+                                  int castleParameter)
+{
+    m_battleType = battleType;
+    m_playerLevel = playerLevel;
+    m_castleNumber = castleNumber;
+    m_castleParameter = castleParameter;
+    if (battleType == 0) {
+        m_mapName.clear();
+        m_copyId = 0;
+        m_chapter = 0;
+        m_level = 0;
+        m_copyType = 0;
+        m_secondName.clear();
+        return true;
+    }
+    (void)copyId;
+    return false;
+}
+
+void InterfaceGameMap::SetBackToTown()
+{
+    SetInLevel(0, 0, 0, 0, 0);
+}
+
+int InterfaceGameMap::GetSpeed()
+{
+    return m_speed;
+}
+
+void InterfaceGameMap::SetSpeed(int speed)
+{
+    m_speed = speed;
+}
+
+void InterfaceGameMap::AddSpeed() {}
+
+bool InterfaceGameMap::IsNpcBornPause()
+{
+    return false;
+}
+
+void InterfaceGameMap::SetBaoYiPause(bool) {}
+
+bool InterfaceGameMap::IsBaoYiPause()
+{
+    return false;
+}
+
+bool InterfaceGameMap::IsRunOneFrame()
+{
+    return false;
+}
+
+void InterfaceGameMap::SetRunOneFrame(bool) {}
+
+bool InterfaceGameMap::IsSlowMotion()
+{
+    return false;
+}
+
+void InterfaceGameMap::SetSlowMotion(bool) {}
+
+uint32_t InterfaceGameMap::GetSlowMotionFrames()
+{
+    return 0;
+}
+
+void InterfaceGameMap::SetSlowMotionFrames(uint32_t) {}
+
+bool InterfaceGameMap::IsQuiteNpcBorn()
+{
+    return false;
+}
+
+void InterfaceGameMap::SetQuiteNpcBorn(bool) {}
+
+bool InterfaceGameMap::IsCanBaoYi()
+{
+    return false;
+}
+
+void InterfaceGameMap::SetCanBaoYi(bool) {}
+
+bool InterfaceGameMap::IsCanLianXieEffect()
+{
+    return false;
+}
+
+void InterfaceGameMap::SetCanLianXieEffect(bool) {}
+void InterfaceGameMap::SetEnableBossBorn(bool) {}
+
+bool InterfaceGameMap::IsEnableBossBorn()
+{
+    return false;
+}
+
+bool InterfaceGameMap::IsFlag_BaoYi_Female()
+{
+    return false;
+}
+
+bool InterfaceGameMap::IsFlag_BaoYi_Male()
+{
+    return false;
+}
+
+bool InterfaceGameMap::IsFlag_KaPai()
+{
+    return false;
+}
+
+InterfaceBaseCharacter* InterfaceGameMap::CreateNpcByLua(int, int, int, int)
+{
+    return nullptr;
+}
+
+bool InterfaceGameMap::IsAutoFight()
+{
+    return m_autoFight;
+}
+
+void InterfaceGameMap::AddRegisterData(const std::string& key, const std::string& value)
+{
+    m_registerData.emplace_back(key, value);
+}
+
+void InterfaceGameMap::RemoveRegisterData(const std::string& key)
+{
+    for (auto it = m_registerData.begin(); it != m_registerData.end(); ++it) {
+        if (it->first == key) {
+            m_registerData.erase(it);
+            return;
+        }
+    }
+}
+
+int InterfaceGameMap::OnSlowMotion()
+{
+    return 0;
+}
+
+void InterfaceGameMap::PlaySomeSound(int) {}
+
+void InterfaceGameMap::WhenLevelEnd(int)
+{
+    m_levelEnd = true;
+    m_speed = 1;
+    m_logicLevelEnd = true;
+}
+
+void InterfaceGameMap::StartJuQing() {}
+void InterfaceGameMap::DealShock(int, int) {}
+void InterfaceGameMap::DealEventData() {}
+
+int InterfaceGameMap::CheckLevelEnd()
+{
+    return 0;
+}
+
+void InterfaceGameMap::CalLevelResultInfo() {}
+void InterfaceGameMap::MapLayerRedWhite() {}
+
+// ---------------------------------------------------------------- frame counters
+
+void InterfaceGameMap::ResetAllMapFrames()
+{
+    m_superFrames = 0;
+    m_logicFrames = 0;
+    m_levelFrames = 0;
+}
+
+void InterfaceGameMap::AddMapSuperFrames()
+{
+    ++m_superFrames;
+}
+
+void InterfaceGameMap::AddMapLogicFrames()
+{
+    ++m_logicFrames;
+}
+
+void InterfaceGameMap::AddMapLevelFrames()
+{
+    ++m_levelFrames;
+}
+
+// ---------------------------------------------------------------- nesting counters
+
+void InterfaceGameMap::SetLinkSkillPause(bool pause)
+{
+    m_linkSkillPause += pause ? 1 : -1;
+}
+
+bool InterfaceGameMap::IsLinkSkillPause() const
+{
+    return m_linkSkillPause > 0;
+}
+
+bool InterfaceGameMap::IsEveryoneIdle(bool strict) const
+{
+    if (!strict && static_cast<int64_t>(m_levelFrames) < GCONST.ALLIDLETIME)
+        return true;
+    return m_everyoneIdle > 0;
+}
+
+// ---------------------------------------------------------------- black screen
+
+void InterfaceGameMap::SetHeiPingFrame(int type, uint32_t frame)
+{
+    if (type < 1 || type > 3)
+        return;
+    if (m_heiPingFrame[type] < frame)
+        m_heiPingFrame[type] = frame;
+    char line[96];
+    std::snprintf(line, sizeof line, "GameMap SetHeiPingFrame nType=%d frames=%d\r\n", type,
+                  static_cast<int>(frame));
+    SaveToFile(line);
+}
+
+uint32_t InterfaceGameMap::GetHeiPingFrame(int type) const
+{
+    if (type < 0 || type > 3)
+        return 0;
+    return m_heiPingFrame[type];
+}
+
+int InterfaceGameMap::GetHeiPingType() const
+{
+    if (m_heiPingFrame[2] >= m_superFrames)
+        return 2;
+    if (m_heiPingFrame[1] >= m_logicFrames)
+        return 1;
+    if (m_heiPingFrame[3] >= m_logicFrames)
+        return 3;
+    return 0;
+}
+
+bool InterfaceGameMap::IsHeiPing() const
+{
+    return GetHeiPingType() != 0;
+}
+
+bool InterfaceGameMap::IsEscapeHeiPingFrame() const
+{
+    if (m_forServerLogic)
+        return true;
+    const int64_t superFrames = m_superFrames;
+    const int64_t logicFrames = m_logicFrames;
+    if (static_cast<int64_t>(m_heiPingFrame[2]) + GCONST.FORBIDDENAFTERHEIPING >= superFrames)
+        return false;
+    return static_cast<int64_t>(m_heiPingFrame[1]) + 2 < logicFrames &&
+           static_cast<int64_t>(m_heiPingFrame[3]) + 2 < logicFrames;
+}
+
+// ---------------------------------------------------------------- level
+
+int InterfaceGameMap::GetLevelLeftTime() const
+{
+    if ((m_levelData.failedcondition & kFailTimeLimit) == 0)
+        return 0;
+    const int64_t fps = FramesPerSecond();
+    if (fps == 0)
+        return 0;
+    const int64_t limit = static_cast<int64_t>(m_levelData.failtime) * fps;
+    const int64_t frames = m_levelFrames;
+    if (limit < frames)
+        return 0;
+    return static_cast<int>((limit - frames) / fps);
+}
+
+void InterfaceGameMap::SaveFightAttr(int, int, int, AttrDetail&) {}
+
+bool InterfaceGameMap::IsPVPBattle(int battleType, int copyType)
+{
+    switch (battleType) {
+    case 4:
+    case 21:
+    case 2101:
+    case 2102:
+    case 2103:
+        return true;
+    default:
+        break;
+    }
+    return copyType == 14 || copyType == 15 || copyType == 16;
+}
+
+bool InterfaceGameMap::IsPVPBattle() const
+{
+    return IsPVPBattle(m_battleType, m_copyType);
+}
+
+// ---------------------------------------------------------------- waves and unit creation
+
+void InterfaceGameMap::CreateBuild() {}
+
+void InterfaceGameMap::CreatePlayerWave() {}
+
+void InterfaceGameMap::AddDeadUpWave(int wave)
+{
+    if (wave > 0)
+        m_deadNpcWaves.insert(wave);
+}
+
+void InterfaceGameMap::AddNextWave(int wave)
+{
+    if (wave > 0)
+        m_deadArmyWaves.insert(wave);
+}
+
+void InterfaceGameMap::AddSpecialNpcDead(uint32_t id)
+{
+    if (m_specialNpcDeadWave.count(id) || m_specialNpcDeadJuQing.count(id) ||
+        m_specialNpcDeadTrigger.count(id))
+        m_deadSpecialNpcs.insert(id);
+}
+
+void InterfaceGameMap::UpdateWavesAndTriggers() {}
+
+void InterfaceGameMap::GiveLuckyAnger() {}
+
+void InterfaceGameMap::UpdateHeroBirth()
+{
+    bool due = false;
+    switch (m_levelData.heroborntype) {
+    case 0:
+        // The level frame count is multiplied by the frame rate here, not the delay: recorded
+        // levels are tuned to this rule, so it stays as it is.
+        due = static_cast<int64_t>(m_levelFrames) * FramesPerSecond() >=
+              m_levelData.heroborn_delaytime;
+        break;
+    case 1:
+        due = m_deadNpcWaves.count(m_levelData.heroborn_npcdead) != 0;
+        break;
+    case 3:
+        due = m_deadArmyWaves.count(m_levelData.heroborn_armydead) != 0;
+        break;
+    default:
+        // Types 2 and 4 follow the waves due in a step.
+        break;
+    }
+    if (due && HasPlayers()) {
+        CreatePlayerWave();
+        m_heroBorn = true;
+    }
+}
+
+bool InterfaceGameMap::HasPlayers() const
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- pools
+
+CharFightAttribute* InterfaceGameMap::NEW_CharFightAttribute()
+{
+    return nullptr;
+}
+
+void InterfaceGameMap::DEL_CharFightAttribute(CharFightAttribute*) {}
+void InterfaceGameMap::CLR_CharFightAttribute() {}
+
+void InterfaceGameMap::GetDebugInfo_CharFightAttribute(uint32_t& inUse, uint32_t& peak,
+                                                       uint32_t& peakBytes)
+{
+    inUse = peak = peakBytes = 0;
+}
+
+Magic_Ref_s* InterfaceGameMap::NEW_Magic_Ref_s()
+{
+    return nullptr;
+}
+
+void InterfaceGameMap::DEL_Magic_Ref_s(Magic_Ref_s*) {}
+void InterfaceGameMap::CLR_Magic_Ref_s() {}
+
+void InterfaceGameMap::GetDebugInfo_Magic_Ref_s(uint32_t& inUse, uint32_t& peak,
+                                                uint32_t& peakBytes)
+{
+    inUse = peak = peakBytes = 0;
+}
+
+Magic_Show_s* InterfaceGameMap::NEW_Magic_Show_s()
+{
+    return nullptr;
+}
+
+void InterfaceGameMap::DEL_Magic_Show_s(Magic_Show_s*) {}
+void InterfaceGameMap::CLR_Magic_Show_s() {}
+
+void InterfaceGameMap::GetDebugInfo_Magic_Show_s(uint32_t& inUse, uint32_t& peak,
+                                                 uint32_t& peakBytes)
+{
+    inUse = peak = peakBytes = 0;
+}

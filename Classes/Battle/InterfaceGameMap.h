@@ -1,0 +1,377 @@
+#pragma once
+// The battle world shared by the client map and the headless map: the level's identity, the
+// three frame counters, the nesting pauses, the black-screen timing, the level phases and the
+// per-step level logic (Update). The derived maps supply the managers and the battle log.
+
+#include <cstdint>
+#include <memory>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BattleLuck.h"
+#include "NPoint.h"
+#include "BattleRandom.h"
+#include "PXLevelData.h"
+#include "PXMapTmxData.h"
+
+class AttrDetail;
+class CClassCache;
+class InterfaceBaseCharacter;
+class InterfaceBuffManager;
+class InterfaceCamera;
+class InterfaceCharacterMgr;
+class InterfaceCharacterSpriteMgr;
+class InterfaceDamageManager;
+class InterfaceMagicSpriteMgr;
+struct BattleResult;
+struct CharFightAttribute;
+struct Magic_Ref_s;
+struct Magic_Show_s;
+
+class InterfaceGameMap {
+public:
+    // Size of the block grid that records where units stand: columns by rows of map blocks.
+    static constexpr int kBlockColumns = 53;
+    static constexpr int kBlockRows = 40;
+    static constexpr int kBlockCounters = 8;
+
+    // Condition bits of a level that end it (the end code is the bit itself).
+    static constexpr int kFailTimeLimit = 0x40;
+    // The line written to the battle log when a level ends.
+    static constexpr const char* kBattleEndLine =
+        "----------------------!!!BATTEL END!!!---------------------\r\n";
+    // Magic cast at the luckier side's heroes when they get their lucky anger.
+    static constexpr int kLuckyAngerMagic = 219;
+
+    InterfaceGameMap();
+    InterfaceGameMap(const InterfaceGameMap&) = delete;
+    InterfaceGameMap& operator=(const InterfaceGameMap&) = delete;
+
+    // ---- Virtual operations, in slot order. Pure ones are the derived maps' to supply; the
+    // presentation slots do nothing here and are overridden by the client map.
+    virtual ~InterfaceGameMap();
+    // Deletes the three pools; nothing may be taken from them afterwards.
+    virtual void Clear();
+    virtual void OpenBattleLog(const std::string& path, const std::string& mode) = 0;
+    virtual void CloseBattleLog() = 0;
+    // Starts (true) or ends (false) a level.
+    virtual void SetLevelStart(bool start) = 0;
+    // The battle-shot text; fills the per-hero figures of the result.
+    virtual std::string OutputBattleShot(BattleResult& result);
+    virtual void DeleteGroupHeader(InterfaceBaseCharacter* header) = 0;
+    virtual void DeleteBaseCharacter(InterfaceBaseCharacter* character) = 0;
+    // One step of level logic; runs after the stepper advanced the counters and before units,
+    // buffs and magic are updated. `headless` is true from the headless runner.
+    virtual void Update(bool headless);
+    // Resets the level state: black screens, result figures, waves, players, formations.
+    virtual void ClearMap();
+    virtual void SetDelayShowForce(bool show, uint32_t characterId);
+    virtual void ForceToQuite();
+    virtual int GetBattleType();
+    virtual int GetCopyType();
+    virtual int GetCopyID();
+    // Stores the weather and hands it to the damage manager.
+    virtual void SetWeatherID(int weatherId);
+    virtual void SetAutoFight(bool autoFight);
+    // Paused while the level-pause counter is above 0, or while a burst cut-in pauses it.
+    virtual bool IsLevelPause();
+    // Nesting counters: true adds one, false takes one away.
+    virtual void SetEveryoneIdle(bool idle);
+    virtual void SetLevelPause(bool pause);
+    virtual void SetNpcBornPause(bool pause);
+    virtual void ZoomIn();
+    virtual void ZoomOut();
+    virtual void SetJuQingOver();
+    virtual void SetFlag_KaPai(bool flag);
+    virtual void SetFlag_BaoYi_Female(bool flag);
+    virtual void SetFlag_BaoYi_Male(bool flag);
+    // Appends a battle-wide buff id.
+    virtual void AddBattelBuff(int buffId);
+    virtual void SetMingShiData(int level, int id, int times);
+    virtual bool IsInLevel();
+    // Hit points for the level NPC with that hero id; the two texts are decimal numbers.
+    virtual void SetSpecailBossInfo(int heroId, const std::string& maxHp, const std::string& curHp);
+    // Chooses the level from the copy record (battle type 2: through the "QianLi" table). False
+    // for an unknown id, with the level identity left as it was.
+    virtual bool SetInLevel(int battleType, int copyId, int playerLevel, int castleNumber,
+                            int castleParameter);
+    virtual void SetBackToTown();
+    virtual int GetSpeed();
+    virtual void SetSpeed(int speed);
+    virtual void AddSpeed();
+    virtual bool IsNpcBornPause();
+    virtual void SetBaoYiPause(bool pause);
+    virtual bool IsBaoYiPause();
+    virtual bool IsRunOneFrame();
+    virtual void SetRunOneFrame(bool run);
+    virtual bool IsSlowMotion();
+    virtual void SetSlowMotion(bool slow);
+    virtual uint32_t GetSlowMotionFrames();
+    virtual void SetSlowMotionFrames(uint32_t frames);
+    virtual bool IsQuiteNpcBorn();
+    virtual void SetQuiteNpcBorn(bool quiet);
+    virtual bool IsCanBaoYi();
+    virtual void SetCanBaoYi(bool can);
+    virtual bool IsCanLianXieEffect();
+    virtual void SetCanLianXieEffect(bool can);
+    virtual void SetEnableBossBorn(bool enable);
+    virtual bool IsEnableBossBorn();
+    virtual bool IsFlag_BaoYi_Female();
+    virtual bool IsFlag_BaoYi_Male();
+    virtual bool IsFlag_KaPai();
+    virtual InterfaceBaseCharacter* CreateNpcByLua(int npcId, int side, int x, int y);
+    virtual bool IsAutoFight();
+    // Registered script data: (key, value) pairs in insertion order; keys may repeat.
+    virtual void AddRegisterData(const std::string& key, const std::string& value);
+    // Removes the first pair with that key.
+    virtual void RemoveRegisterData(const std::string& key);
+    // Appends a line to the battle log.
+    virtual void SaveToFile(const std::string& text) = 0;
+    virtual InterfaceCharacterMgr* GetFitCharMgr() = 0;
+    virtual InterfaceCharacterSpriteMgr* GetFitCharSpriteMgr() = 0;
+    virtual InterfaceMagicSpriteMgr* GetFitMagicSpriteMgr() = 0;
+    virtual InterfaceBuffManager* GetFitBuffMgr() = 0;
+    virtual InterfaceCamera* GetFitCamera() = 0;
+    virtual InterfaceDamageManager* GetDamageMgr() = 0;
+    // Non-zero stops the client's step for this frame.
+    virtual int OnSlowMotion();
+    virtual void PlaySomeSound(int soundId);
+    // Level ended, logic level end, speed 1.
+    virtual void WhenLevelEnd(int result);
+    virtual void StartJuQing();
+    virtual void DealShock(int position, int time);
+    // Hands the registered data to whoever presents it.
+    virtual void DealEventData();
+    // The end code of the first met end condition of the level, 0 when none is met.
+    virtual int CheckLevelEnd();
+    // Fills the result figures.
+    virtual void CalLevelResultInfo();
+    virtual void MapLayerRedWhite();
+
+    // ---- Frame counters: super frames count every simulation step, logic frames the steps
+    // outside link-skill pauses, level frames the level's own time. The stepper advances them.
+    void ResetAllMapFrames();
+    void AddMapSuperFrames();
+    void AddMapLogicFrames();
+    void AddMapLevelFrames();
+    uint32_t GetMapSuperFrames() const { return m_superFrames; }
+    uint32_t GetMapLogicFrames() const { return m_logicFrames; }
+    uint32_t GetMapLevelFrames() const { return m_levelFrames; }
+
+    // ---- Nesting counters beside the virtual ones above.
+    void SetLinkSkillPause(bool pause);
+    bool IsLinkSkillPause() const;
+    // With `strict` false the level's opening phase (level frames below ALLIDLETIME) also counts.
+    bool IsEveryoneIdle(bool strict) const;
+
+    // ---- Black screen ("HeiPing"): types 1 and 3 end in logic frames, type 2 in super frames.
+    // Raises the end frame of type 1, 2 or 3 to at least `frame`; never lowers it.
+    void SetHeiPingFrame(int type, uint32_t frame);
+    // End frame of types 0 to 3; 0 for any other type.
+    uint32_t GetHeiPingFrame(int type) const;
+    // The black screen running now (2, then 1, then 3), or 0.
+    int GetHeiPingType() const;
+    bool IsHeiPing() const;
+    // May a new black screen start now.
+    bool IsEscapeHeiPingFrame() const;
+
+    // ---- Level.
+    // Whole seconds left under the level's time limit; 0 without one.
+    int GetLevelLeftTime() const;
+    void SaveFightAttr(int side, int heroId, int kind, AttrDetail& attr);
+    static bool IsPVPBattle(int battleType, int copyType);
+    bool IsPVPBattle() const;
+    bool IsLevelStart() const { return m_levelStart; }
+    bool IsLogicLevelEnd() const { return m_logicLevelEnd; }
+    bool IsLevelEnd() const { return m_levelEnd; }
+    // Result word (0 won, 1 lost, 2 not played to the end) and the condition bit that ended it.
+    int GetLevelResult() const { return m_result; }
+    bool IsLevelSuccess() const { return m_result == 0; }
+    int GetLevelEndCode() const { return m_endCode; }
+    int GetPlayerLevel() const { return m_playerLevel; }
+    // Set by scripts: black screens are always escapable and no story is started.
+    bool IsForServerLogic() const { return m_forServerLogic; }
+    void SetForServerLogic(bool flag) { m_forServerLogic = flag; }
+    // Global slowdown of unit animation in ten-thousandths; 0 in the headless loop.
+    int GetSlowSpeed() const { return m_slowSpeed; }
+    // The seed text the random stream is seeded from when a level starts.
+    const std::string& GetRandomSeedText() const { return m_randomSeedText; }
+    void SetRandomSeedText(const std::string& text) { m_randomSeedText = text; }
+
+    // ---- Random stream and luck. Every roll of the battle goes through these, in the order the
+    // simulation defines.
+    void SetMapRandSeed(const std::string& seedText) { m_random.SetMapRandSeed(seedText); }
+    float GetMapRand_0_1() { return m_random.GetMapRand_0_1(); }
+    float GetMapRand_Minus1_1() { return m_random.GetMapRand_Minus1_1(); }
+    void AddLuckyOfSide(int side, int32_t value) { m_luck.AddLuckyOfSide(side, value); }
+    bool IsMoreLucky(int side) const { return m_luck.IsMoreLucky(side); }
+    bool CanLuckyHappen(int side) { return m_luck.CanLuckyHappen(side, m_random); }
+    const CopySideAttr& GetCopySideAttr(int side) const { return m_luck.GetCopySideAttr(side); }
+
+    // ---- The current level's data and map data.
+    PXLevelData& GetLevelData() { return m_levelData; }
+    const PXLevelData& GetLevelData() const { return m_levelData; }
+    PXMapTmxData& GetMapTmxData() { return m_mapTmxData; }
+    const PXMapTmxData& GetMapTmxData() const { return m_mapTmxData; }
+
+    // ---- Waves and unit creation.
+    // Creates both base buildings of the level.
+    void CreateBuild();
+    // Creates the heroes of every player not yet created.
+    void CreatePlayerWave();
+    // The last unit of an NPC wave (side 1) or of an army wave (side 0) died.
+    void AddDeadUpWave(int wave);
+    void AddNextWave(int wave);
+    // A unit died that may be a special NPC (or the last member of a special group): kept when
+    // one of the three death maps names it.
+    void AddSpecialNpcDead(uint32_t id);
+    // The view origin in map pixels; unit visuals are placed at their map position minus it.
+    // Only the client moves it; the headless map keeps (0, 0).
+    NPoint GetWndPos() const { return m_wndPos; }
+    void SetWndPos(NPoint origin) { m_wndPos = origin; }
+
+    // ---- Object pools (one per record type; NEW_ gives null when the pool can give none).
+    CharFightAttribute* NEW_CharFightAttribute();
+    void DEL_CharFightAttribute(CharFightAttribute* element);
+    void CLR_CharFightAttribute();
+    void GetDebugInfo_CharFightAttribute(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes);
+    Magic_Ref_s* NEW_Magic_Ref_s();
+    void DEL_Magic_Ref_s(Magic_Ref_s* element);
+    void CLR_Magic_Ref_s();
+    void GetDebugInfo_Magic_Ref_s(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes);
+    Magic_Show_s* NEW_Magic_Show_s();
+    void DEL_Magic_Show_s(Magic_Show_s* element);
+    void CLR_Magic_Show_s();
+    void GetDebugInfo_Magic_Show_s(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes);
+
+    const std::vector<std::pair<std::string, std::string>>& GetRegisterData() const
+    {
+        return m_registerData;
+    }
+
+protected:
+    // Scheduling of waves and triggers for this step (died-out waves, due waves, follow-ups,
+    // hero birth types 2 and 4, spawning, then due triggers and their actions).
+    void UpdateWavesAndTriggers();
+    // The lucky-anger gift of a player-versus-player level, given once.
+    void GiveLuckyAnger();
+    // Hero birth by the level's birth type 0, 1 or 3 while the heroes are not born.
+    void UpdateHeroBirth();
+    bool HasPlayers() const;
+
+    // ======== Per-battle state: everything two runs of the same battle must agree on. ========
+
+    // Block grid: per cell (column-major, column * kBlockRows + row) eight occupancy counters.
+    int8_t m_blockGrid[kBlockColumns * kBlockRows][kBlockCounters] = {};
+
+    // Level identity (battle type 0 = not in a level).
+    int m_battleType = 0;
+    int m_copyId = 0;
+    int m_copyType = 0;
+    int m_chapter = 0;
+    int m_level = 0;
+    std::string m_mapName;
+    std::string m_secondName;
+    int m_playerLevel = 0;
+    int m_castleNumber = 0;
+    int m_castleParameter = 0;
+
+    // Mentor ("MingShi") data, weather, auto fight, battle speed.
+    int m_mingShiLevel = 0;
+    int m_mingShiId = 0;
+    int m_mingShiTimes = 0;
+    int m_weatherId = 0;
+    bool m_autoFight = false;
+    int m_speed = 1;
+
+    // Frame counters.
+    uint32_t m_superFrames = 0;
+    uint32_t m_logicFrames = 0;
+    uint32_t m_levelFrames = 0;
+
+    // Nesting counters (a pause holds while its counter is above 0).
+    int32_t m_levelPause = 0;
+    int32_t m_linkSkillPause = 0;
+    int32_t m_everyoneIdle = 0;
+
+    // Black-screen end frames by type; slot 0 is never set.
+    uint32_t m_heiPingFrame[4] = {0, 0, 0, 0};
+
+    // Level phases.
+    bool m_levelStart = false;
+    bool m_buildCreated = false;
+    bool m_heroBorn = false;
+    bool m_luckyAngerGiven = false;
+    bool m_logicLevelEnd = false;
+    bool m_levelEnd = false;
+
+    // Result figures (reset by ClearMap).
+    int m_result = 0;
+    int m_costTime = 0;
+    int m_selfDeadHero = 0;
+    int m_enemyHpLeft = 0;
+    int m_enemyKilled = 0;
+    int m_selfDamage = 0;
+    int m_selfHpLeft = 0;
+    int m_enemyTotal = 0;
+    int m_endCode = 0;
+
+    // Statistics kept for scripts and the result.
+    int m_statKillHero = 0;
+    int m_statKillCreep = 0;
+    int m_statSelfDamage = 0;
+    std::map<int, int> m_heroDamage[2];
+
+    // Wave and trigger bookkeeping (cleared by ClearMap).
+    std::set<int> m_deadNpcWaves;
+    std::set<int> m_deadArmyWaves;
+    std::map<int, std::vector<int>> m_npcWaveFollowUps;
+    std::map<int, int> m_npcWaveDeathArmyWave;
+    std::map<int, int> m_npcWaveDeathCharacter;
+    std::map<int, int> m_armyWaveNext;
+    std::map<int, int> m_armyWaveDeathNpcWave;
+    std::set<uint32_t> m_deadSpecialNpcs;
+    std::map<uint32_t, int> m_specialNpcDeadWave;
+    std::map<uint32_t, int> m_specialNpcDeadJuQing;
+    std::map<uint32_t, int> m_specialNpcDeadTrigger;
+    NPoint m_wndPos;
+    std::map<uint32_t, int> m_inheritHp;
+    int m_armyCreated[2] = {0, 0};
+
+    // Battle-wide buffs, the "QianLi" potential buff, the special boss.
+    std::vector<int> m_battleBuffs;
+    int m_qianLiBuffType = 0;
+    int m_qianLiBuffValue = 0;
+    int m_specialBossHeroId = 0;
+    int64_t m_specialBossHpMax = 0;
+    int64_t m_specialBossHp = 0;
+
+    // Luck of both sides, the random stream and the seed text it is seeded from at level start.
+    BattleLuck m_luck;
+    BattleRandom m_random;
+    std::string m_randomSeedText;
+
+    // The current level's data and map data.
+    PXLevelData m_levelData;
+    PXMapTmxData m_mapTmxData;
+
+    // Registered script data.
+    std::vector<std::pair<std::string, std::string>> m_registerData;
+
+    // Set by scripts (see IsForServerLogic); where the battle shot is written.
+    bool m_forServerLogic = false;
+    std::string m_resultPath;
+
+    // ======== Derived caches and pools: rebuilt from the state above, never compared. ========
+
+    // The three record pools join here with the object pool.
+
+    // ======== Presentation only: the headless map leaves these at their defaults. ========
+
+    // Animation frame offset the headless step resets to 0 each step.
+    int m_animFrameOffset = 0;
+    int m_slowSpeed = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Reads a battle map, the tiled map "PXMap/pic/<name>/<name>.tmx", into PXMapTmxData. The battle
+// map's static LoadPXMap operation is this. The scene scale for the given window is computed into
+// the map data; no process-wide constant is written.
+
+#include "PXMapTmxData.h"
+
+#include <string>
+
+class PXMapReader {
+public:
+    // The design window (the visible size at the reference aspect ratio), used when the caller has
+    // no window of its own, as the headless map has not.
+    static const int kDesignWindowWidth = 1136;
+    static const int kDesignWindowHeight = 640;
+    // Road lines are 53 blocks wide; the right range line sits on the last pixel of them.
+    static const int kRoadBlockColumns = 53;
+
+    // Clears tmxData and reads the map. A name that is not one safe path piece is refused. False
+    // with a log line when the map cannot be read; the data then holds only the name and sheets.
+    static bool LoadPXMap(const std::string& name, PXMapTmxData& tmxData,
+                          int windowWidth = kDesignWindowWidth, int windowHeight = kDesignWindowHeight);
+};

@@ -1,0 +1,200 @@
+#include "FakeBattle.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+int countCalls(const CallLog& log, const std::string& call)
+{
+    return static_cast<int>(std::count(log.begin(), log.end(), call));
+}
+
+int countCallsStartingWith(const CallLog& log, const std::string& prefix)
+{
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.compare(0, prefix.size(), prefix) == 0;
+    }));
+}
+
+// ---------------------------------------------------------------- character manager
+
+void FakeCharacterMgr::ChangerBtHeroAnger(int side, int heroIndex, bool isAdd)
+{
+    m_log.push_back("ChangerBtHeroAnger(" + std::to_string(side) + "," + std::to_string(heroIndex) +
+                    "," + (isAdd ? "true" : "false") + ")");
+}
+
+InterfaceBaseCharacter* FakeCharacterMgr::FindPXCharacterByID(uint32_t id)
+{
+    auto it = units.find(id);
+    return it == units.end() ? nullptr : it->second;
+}
+
+void FakeCharacterMgr::DoClickHeroButton(int index)
+{
+    m_log.push_back("DoClickHeroButton(" + std::to_string(index) + ")");
+}
+
+std::vector<uint32_t> FakeCharacterMgr::GetHeroListBySide(int side)
+{
+    auto it = heroLists.find(side);
+    return it == heroLists.end() ? std::vector<uint32_t>{} : it->second;
+}
+
+void FakeCharacterMgr::KillAllEnemy(int side)
+{
+    m_log.push_back("KillAllEnemy(" + std::to_string(side) + ")");
+}
+
+bool FakeCharacterMgr::GetWeakSide()
+{
+    m_log.push_back("GetWeakSide");
+    return weakSide;
+}
+
+bool FakeCharacterMgr::DoStartLinkSkillByUI(int linkId)
+{
+    m_log.push_back("DoStartLinkSkillByUI(" + std::to_string(linkId) + ")");
+    return linkSkillStarts;
+}
+
+void FakeCharacterMgr::DoDealForceAttackClick(uint32_t id)
+{
+    m_log.push_back("DoDealForceAttackClick(" + std::to_string(id) + ")");
+}
+
+// ---------------------------------------------------------------- other managers
+
+void FakeDamageManager::ChangerWeather(int weatherId)
+{
+    m_log.push_back("ChangerWeather(" + std::to_string(weatherId) + ")");
+}
+
+Magic_Show_s* FakeMagicSpriteMgr::CreateMagic(int magicId, uint32_t, int, uint32_t ownerId,
+                                              uint32_t targetId, int skillId, int,
+                                              const NPoint&, const NPoint&, int, int, int,
+                                              int side)
+{
+    m_log.push_back("CreateMagic(" + std::to_string(magicId) + "," + std::to_string(ownerId) + "," +
+                    std::to_string(targetId) + "," + std::to_string(skillId) + "," +
+                    std::to_string(side) + ")");
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- map
+
+FakeGameMap::FakeGameMap() = default;
+FakeGameMap::~FakeGameMap() = default;
+
+void FakeGameMap::OpenBattleLog(const std::string& path, const std::string& mode)
+{
+    calls.push_back("OpenBattleLog(" + path + "," + mode + ")");
+}
+
+void FakeGameMap::CloseBattleLog()
+{
+    calls.push_back("CloseBattleLog");
+}
+
+void FakeGameMap::SetLevelStart(bool start)
+{
+    calls.push_back(start ? "SetLevelStart(true)" : "SetLevelStart(false)");
+    m_levelStart = start;
+    if (start) {
+        ResetAllMapFrames();
+        m_levelEnd = false;
+        m_logicLevelEnd = false;
+        m_buildCreated = false;
+        m_heroBorn = false;
+        m_luckyAngerGiven = false;
+        m_everyoneIdle = 0;
+    }
+}
+
+void FakeGameMap::DeleteGroupHeader(InterfaceBaseCharacter*)
+{
+    calls.push_back("DeleteGroupHeader");
+}
+
+void FakeGameMap::DeleteBaseCharacter(InterfaceBaseCharacter*)
+{
+    calls.push_back("DeleteBaseCharacter");
+}
+
+void FakeGameMap::SaveToFile(const std::string& text)
+{
+    battleLog.push_back(text);
+}
+
+InterfaceCharacterMgr* FakeGameMap::GetFitCharMgr()
+{
+    return managersPresent ? &charMgr : nullptr;
+}
+
+InterfaceCharacterSpriteMgr* FakeGameMap::GetFitCharSpriteMgr()
+{
+    return managersPresent ? &charSpriteMgr : nullptr;
+}
+
+InterfaceMagicSpriteMgr* FakeGameMap::GetFitMagicSpriteMgr()
+{
+    return managersPresent ? &magicSpriteMgr : nullptr;
+}
+
+InterfaceBuffManager* FakeGameMap::GetFitBuffMgr()
+{
+    return managersPresent ? &buffMgr : nullptr;
+}
+
+InterfaceCamera* FakeGameMap::GetFitCamera()
+{
+    return managersPresent ? &camera : nullptr;
+}
+
+InterfaceDamageManager* FakeGameMap::GetDamageMgr()
+{
+    return managersPresent ? &damageMgr : nullptr;
+}
+
+int FakeGameMap::OnSlowMotion()
+{
+    calls.push_back("OnSlowMotion");
+    return slowMotionAnswer;
+}
+
+void FakeGameMap::StartJuQing()
+{
+    calls.push_back("StartJuQing");
+}
+
+void FakeGameMap::DealEventData()
+{
+    calls.push_back("DealEventData");
+}
+
+int FakeGameMap::CheckLevelEnd()
+{
+    calls.push_back("CheckLevelEnd");
+    return endCodeAnswer;
+}
+
+void FakeGameMap::CalLevelResultInfo()
+{
+    calls.push_back("CalLevelResultInfo");
+}
+
+void FakeGameMap::WhenLevelEnd(int result)
+{
+    calls.push_back("WhenLevelEnd(" + std::to_string(result) + ")");
+    InterfaceGameMap::WhenLevelEnd(result);
+}
+
+void FakeGameMap::Step(bool headless)
+{
+    AddMapSuperFrames();
+    AddMapLogicFrames();
+    AddMapLevelFrames();
+    Update(headless);
+}
+
+} // namespace testsupport

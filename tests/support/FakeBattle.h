@@ -1,0 +1,158 @@
+#pragma once
+// Recording fakes of the battle interfaces for every battle suite: a map whose pure slots are
+// filled with recorders and whose per-battle state tests may set directly, and managers that log
+// each call by name and answer from fields a test scripts.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "InterfaceBuffManager.h"
+#include "InterfaceCamera.h"
+#include "InterfaceCharacterMgr.h"
+#include "InterfaceCharacterSpriteMgr.h"
+#include "InterfaceDamageManager.h"
+#include "InterfaceGameMap.h"
+#include "InterfaceMagicSpriteMgr.h"
+
+namespace testsupport {
+
+// Every fake appends one line per call, such as "KillAllEnemy(1)", to a shared call log, so a
+// test can check the order of calls across managers.
+using CallLog = std::vector<std::string>;
+
+// Number of entries of `log` equal to `call`.
+int countCalls(const CallLog& log, const std::string& call);
+// Number of entries of `log` that begin with `prefix`.
+int countCallsStartingWith(const CallLog& log, const std::string& prefix);
+
+class FakeCharacterMgr : public InterfaceCharacterMgr {
+public:
+    explicit FakeCharacterMgr(CallLog& log) : m_log(log) {}
+
+    void ChangerBtHeroAnger(int side, int heroIndex, bool isAdd) override;
+    InterfaceBaseCharacter* FindPXCharacterByID(uint32_t id) override;
+    void DoClickHeroButton(int index) override;
+    std::vector<uint32_t> GetHeroListBySide(int side) override;
+    void KillAllEnemy(int side) override;
+    bool GetWeakSide() override;
+    bool DoStartLinkSkillByUI(int linkId) override;
+    void DoDealForceAttackClick(uint32_t id) override;
+
+    // Scripted answers.
+    std::map<uint32_t, InterfaceBaseCharacter*> units; // FindPXCharacterByID
+    std::map<int, std::vector<uint32_t>> heroLists;    // GetHeroListBySide, by side
+    bool weakSide = false;
+    bool linkSkillStarts = true;
+
+private:
+    CallLog& m_log;
+};
+
+class FakeDamageManager : public InterfaceDamageManager {
+public:
+    explicit FakeDamageManager(CallLog& log) : m_log(log) {}
+    void ChangerWeather(int weatherId) override;
+
+private:
+    CallLog& m_log;
+};
+
+class FakeMagicSpriteMgr : public InterfaceMagicSpriteMgr {
+public:
+    explicit FakeMagicSpriteMgr(CallLog& log) : m_log(log) {}
+    // Logs "CreateMagic(id,owner,target,skill,startX,startY,targetX,targetY,side)".
+    Magic_Show_s* CreateMagic(int magicId, uint32_t flags, int, uint32_t ownerId, uint32_t targetId,
+                              int skillId, int, const NPoint& startPoint, const NPoint& targetPoint,
+                              int, int offsetX, int offsetY, int side) override;
+
+private:
+    CallLog& m_log;
+};
+
+class FakeBuffManager : public InterfaceBuffManager {};
+class FakeCamera : public InterfaceCamera {};
+class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {};
+
+// A battle map over the fakes above. The per-battle state of the base is public here so a test
+// can arrange a situation directly; the pure slots record their calls; the level-end and story
+// slots record theirs and answer from scripted fields.
+class FakeGameMap : public InterfaceGameMap {
+public:
+    FakeGameMap();
+    ~FakeGameMap() override;
+
+    void OpenBattleLog(const std::string& path, const std::string& mode) override;
+    void CloseBattleLog() override;
+    // true: level started, frame counters 0, phase flags cleared (as a derived map's level start).
+    void SetLevelStart(bool start) override;
+    void DeleteGroupHeader(InterfaceBaseCharacter* header) override;
+    void DeleteBaseCharacter(InterfaceBaseCharacter* character) override;
+    void SaveToFile(const std::string& text) override;
+    InterfaceCharacterMgr* GetFitCharMgr() override;
+    InterfaceCharacterSpriteMgr* GetFitCharSpriteMgr() override;
+    InterfaceMagicSpriteMgr* GetFitMagicSpriteMgr() override;
+    InterfaceBuffManager* GetFitBuffMgr() override;
+    InterfaceCamera* GetFitCamera() override;
+    InterfaceDamageManager* GetDamageMgr() override;
+
+    int OnSlowMotion() override;
+    void StartJuQing() override;
+    void DealEventData() override;
+    int CheckLevelEnd() override;
+    void CalLevelResultInfo() override;
+    void WhenLevelEnd(int result) override;
+
+    // Steps the counters the way the headless loop does for one repetition without pauses:
+    // super, logic and level frame +1, then Update(headless).
+    void Step(bool headless);
+
+    // Scripted answers.
+    int slowMotionAnswer = 0;
+    int endCodeAnswer = 0;
+    // With false, GetFitCharMgr and the other getters answer null.
+    bool managersPresent = true;
+
+    CallLog calls;                   // map slots and managers, in order
+    std::vector<std::string> battleLog; // lines given to SaveToFile
+
+    FakeCharacterMgr charMgr{calls};
+    FakeDamageManager damageMgr{calls};
+    FakeMagicSpriteMgr magicSpriteMgr{calls};
+    FakeBuffManager buffMgr;
+    FakeCamera camera;
+    FakeCharacterSpriteMgr charSpriteMgr;
+
+    using InterfaceGameMap::m_battleType;
+    using InterfaceGameMap::m_buildCreated;
+    using InterfaceGameMap::m_copyId;
+    using InterfaceGameMap::m_copyType;
+    using InterfaceGameMap::m_chapter;
+    using InterfaceGameMap::m_deadArmyWaves;
+    using InterfaceGameMap::m_deadNpcWaves;
+    using InterfaceGameMap::m_everyoneIdle;
+    using InterfaceGameMap::m_heroBorn;
+    using InterfaceGameMap::m_level;
+    using InterfaceGameMap::m_forServerLogic;
+    using InterfaceGameMap::m_heiPingFrame;
+    using InterfaceGameMap::m_levelData;
+    using InterfaceGameMap::m_levelEnd;
+    using InterfaceGameMap::m_levelFrames;
+    using InterfaceGameMap::m_levelStart;
+    using InterfaceGameMap::m_logicFrames;
+    using InterfaceGameMap::m_logicLevelEnd;
+    using InterfaceGameMap::m_luck;
+    using InterfaceGameMap::m_luckyAngerGiven;
+    using InterfaceGameMap::m_mapName;
+    using InterfaceGameMap::m_playerLevel;
+    using InterfaceGameMap::m_random;
+    using InterfaceGameMap::m_registerData;
+    using InterfaceGameMap::m_result;
+    using InterfaceGameMap::m_secondName;
+    using InterfaceGameMap::m_speed;
+    using InterfaceGameMap::m_superFrames;
+    using InterfaceGameMap::m_weatherId;
+};
+
+} // namespace testsupport
