@@ -9,7 +9,7 @@
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
-#include "Log.h"
+#include "Magic_Show_s.h"
 
 using PX::AI::BehaviorTree::BTNode;
 
@@ -290,7 +290,7 @@ void InterfaceBaseCharacter::AddComboAttackInfo(uint32_t attacker, int32_t skill
 
 void InterfaceBaseCharacter::TellHolderRemoveFromComboTarget(const COMBOATTACKINFO& info) {
     if (info.nMagicShowID != 0) {
-        if (m_pMagicSpriteMgr) m_pMagicSpriteMgr->RemoveShowFromComboTarget(info.nMagicShowID, m_dwID);
+        if (Magic_Show_s* show = FindMagicShow(info.nMagicShowID)) show->RemoveFromComboTarget(m_dwID);
         return;
     }
     if (!m_pCharMgr) return;
@@ -303,6 +303,10 @@ void InterfaceBaseCharacter::RemoveComboAttackInfo(uint32_t attacker, int32_t ma
     if (it == m_mapComboAttackInfo.end() || it->second.nMagicShowID != magicShow) return;
     TellHolderRemoveFromComboTarget(it->second);
     it->second.bActive = false;
+}
+
+Magic_Show_s* InterfaceBaseCharacter::FindMagicShow(int32_t id) const {
+    return m_pMagicSpriteMgr ? m_pMagicSpriteMgr->FindMagicByCreatedID(id) : nullptr;
 }
 
 int32_t InterfaceBaseCharacter::GetBeComoHitNum() const {
@@ -320,7 +324,7 @@ int32_t InterfaceBaseCharacter::CountLiveComboHolders() {
         // A holder destroyed without letting go would keep the unit juggled forever.
         const bool exists =
             info.nMagicShowID != 0
-                ? (m_pMagicSpriteMgr && m_pMagicSpriteMgr->IsMagicShowAlive(info.nMagicShowID))
+                ? FindMagicShow(info.nMagicShowID) != nullptr
                 : (m_pCharMgr && m_pCharMgr->FindPXCharacterByID(info.dwAttackerID) != nullptr);
         if (!exists) {
             info.bActive = false;
@@ -418,8 +422,8 @@ void InterfaceBaseCharacter::ExitState(int32_t state) {
         }
         for (auto& magic : m_mapComboMagics) {
             if (magic.second == 0) continue;
-            if (m_pMagicSpriteMgr)
-                m_pMagicSpriteMgr->RemoveShowFromComboTarget(static_cast<int32_t>(magic.first), m_dwID);
+            if (Magic_Show_s* show = FindMagicShow(static_cast<int32_t>(magic.first)))
+                show->RemoveFromComboTarget(m_dwID);
             magic.second = 0;
         }
         for (auto& entry : m_mapComboAttackInfo) {
@@ -449,10 +453,9 @@ void InterfaceBaseCharacter::EnterDeadState() {
             returnsToLife = m_pBuffMgr->DealReturnLife(this, m_xReliveHp);
             if (returnsToLife) {
                 m_bWillReturnLife = true;
-                if (m_pMagicSpriteMgr)
-                    for (int list = 0; list < 2; ++list)
-                        for (int32_t show : m_vecColorMagic[list])
-                            m_pMagicSpriteMgr->SetMagicShowVisible(show, false);
+                for (int list = 0; list < 2; ++list)
+                    for (int32_t id : m_vecColorMagic[list])
+                        if (Magic_Show_s* show = FindMagicShow(id)) show->SetVisible(false);
             } else {
                 m_pBuffMgr->CalZhanHunOnHeroDead(this);
             }
@@ -685,8 +688,12 @@ void InterfaceBaseCharacter::UpdateBehavior() {
         if (CountLiveComboHolders() == 0) {
             ChangeState(CHARSTATE_DEAD);
         } else {
-            if (m_wNextAction == 15)
-                DoAction(15, m_bNextActionFlag, m_bNextActionForce);
+            const uint16_t pending = m_wNextAction;
+            const bool flag = m_bNextActionFlag;
+            const bool force = m_bNextActionForce;
+            PushNextAction(0, false, false);
+            if (pending == 15)
+                DoAction(15, flag, force);
             else if (m_bHitedByFloat)
                 DoFloating();
             else if (m_bHitedByRepel)
@@ -695,7 +702,6 @@ void InterfaceBaseCharacter::UpdateBehavior() {
                 DoHited();
             else if (!IsIdleing())
                 DoAction(1, false, false);
-            PushNextAction(0, false, false);
         }
         break;
 

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "BehaviorTree.h"
+#include "BTNode.h"
+#include "Behavior.h"
 #include "CServerBodyColorData.h"
 #include "NPoint.h"
 #include "SNewAction.h"
@@ -23,6 +24,7 @@ class InterfaceBuffManager;
 class InterfaceCamera;
 class InterfaceDamageManager;
 class InterfaceCharAnimator;
+struct Magic_Show_s;
 
 // One attacker (a unit, or one of its magic shows) that holds this unit in a combo. The record
 // of the strongest holder decides who killed a juggled unit.
@@ -399,6 +401,7 @@ protected:
     // active records remain.
     int32_t CountLiveComboHolders();
     void TellHolderRemoveFromComboTarget(const COMBOATTACKINFO& info);
+    Magic_Show_s* FindMagicShow(int32_t id) const;
     void RunBehaviorTree();
     void StepFloating();
     void DealShunYiMove();

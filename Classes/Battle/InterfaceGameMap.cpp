@@ -547,7 +547,23 @@ void InterfaceGameMap::AddSpecialNpcDead(uint32_t id)
 
 void InterfaceGameMap::UpdateWavesAndTriggers() {}
 
-void InterfaceGameMap::GiveLuckyAnger() {}
+void InterfaceGameMap::GiveLuckyAnger()
+{
+    if (m_luckyAngerGiven || static_cast<int64_t>(m_levelFrames) <= GCONST.ADDANGERBYLUCKYTIMING)
+        return;
+    // Marked first: a level that is not player-versus-player has had its chance too.
+    m_luckyAngerGiven = true;
+    if (!IsPVPBattle())
+        return;
+    int side = -1;
+    if (IsMoreLucky(0))
+        side = 0;
+    else if (IsMoreLucky(1))
+        side = 1;
+    if (side < 0)
+        return;
+    GiveLuckyAngerToSide(side);
+}
 
 void InterfaceGameMap::UpdateHeroBirth()
 {
@@ -573,6 +589,10 @@ void InterfaceGameMap::UpdateHeroBirth()
         CreatePlayerWave();
         m_heroBorn = true;
     }
+}
+
+void InterfaceGameMap::GiveLuckyAngerToSide(int)
+{
 }
 
 bool InterfaceGameMap::HasPlayers() const

@@ -258,6 +258,8 @@ protected:
     void UpdateWavesAndTriggers();
     // The lucky-anger gift of a player-versus-player level, given once.
     void GiveLuckyAnger();
+    // Anger for each living hero of `side`, their HUD told, magic cast at their average position.
+    void GiveLuckyAngerToSide(int side);
     // Hero birth by the level's birth type 0, 1 or 3 while the heroes are not born.
     void UpdateHeroBirth();
     bool HasPlayers() const;

@@ -97,6 +97,15 @@ void FakeCharacter::SetSlowDown(uint32_t endFrame, int32_t offset)
     m_nAnimSpeedOffset = offset;
 }
 
+void FakeCharacter::StartShunYi(NPoint step, int32_t total, int32_t landX)
+{
+    m_bShunYiing = true;
+    m_ptShunYiStep = step;
+    m_nShunYiTotal = total;
+    m_nShunYiDone = 0;
+    m_nShunYiLandX = landX;
+}
+
 // ---------------------------------------------------------------- world
 
 FakeCharacterWorld::FakeCharacterWorld() : calls(map.calls) {}

@@ -70,6 +70,8 @@ public:
     void SetComboSpeedOffset(int32_t offset) { m_nAnimSpeedOffset = offset; }
     void SetHitByFloat(bool hit) { m_bHitedByFloat = hit; }
     void MarkComboAttacker(uint32_t attacker) { AddBeComoHit(attacker); }
+    // A blink move already under way: `total` steps of `step` pixels, facing `landX` at the end.
+    void StartShunYi(NPoint step, int32_t total, int32_t landX);
 
     int32_t heroId = 0;
     int32_t raceType = 0;

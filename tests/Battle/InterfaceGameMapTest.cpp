@@ -1,0 +1,537 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConstConfig.h"
+#include "FakeBattle.h"
+#include "InterfaceGameMap.h"
+#include "Log.h"
+
+using testsupport::CallLog;
+using testsupport::countCalls;
+using testsupport::FakeGameMap;
+
+namespace {
+
+// Every test starts from zeroed constants and leaves them that way.
+class GameMapTest : public ::testing::Test {
+protected:
+    void SetUp() override { GCONST.Reset(); }
+    void TearDown() override { GCONST.Reset(); }
+
+    static void advanceLogic(FakeGameMap& map, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            map.AddMapLogicFrames();
+    }
+    static void advanceSuper(FakeGameMap& map, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            map.AddMapSuperFrames();
+    }
+};
+
+// ---------------------------------------------------------------- construction and counters
+
+TEST_F(GameMapTest, NewMapIsOutOfLevelAtSpeedOne)
+{
+    FakeGameMap map;
+    EXPECT_EQ(map.GetSpeed(), 1);
+    EXPECT_FALSE(map.IsInLevel());
+    EXPECT_FALSE(map.IsLevelPause());
+    EXPECT_FALSE(map.IsLinkSkillPause());
+    EXPECT_EQ(map.GetMapSuperFrames(), 0u);
+    EXPECT_EQ(map.GetMapLogicFrames(), 0u);
+    EXPECT_EQ(map.GetMapLevelFrames(), 0u);
+    EXPECT_FALSE(map.IsLevelEnd());
+}
+
+TEST_F(GameMapTest, FrameCountersAdvanceIndependentlyAndResetTogether)
+{
+    FakeGameMap map;
+    map.AddMapSuperFrames();
+    map.AddMapSuperFrames();
+    map.AddMapLogicFrames();
+    map.AddMapLevelFrames();
+    map.AddMapLevelFrames();
+    map.AddMapLevelFrames();
+    EXPECT_EQ(map.GetMapSuperFrames(), 2u);
+    EXPECT_EQ(map.GetMapLogicFrames(), 1u);
+    EXPECT_EQ(map.GetMapLevelFrames(), 3u);
+    map.ResetAllMapFrames();
+    EXPECT_EQ(map.GetMapSuperFrames() + map.GetMapLogicFrames() + map.GetMapLevelFrames(), 0u);
+}
+
+TEST_F(GameMapTest, PausesNestLikeCounters)
+{
+    FakeGameMap map;
+    map.SetLevelPause(true);
+    map.SetLevelPause(true);
+    map.SetLevelPause(false);
+    EXPECT_TRUE(map.IsLevelPause());
+    map.SetLevelPause(false);
+    EXPECT_FALSE(map.IsLevelPause());
+
+    map.SetLinkSkillPause(true);
+    map.SetLinkSkillPause(true);
+    map.SetLinkSkillPause(false);
+    EXPECT_TRUE(map.IsLinkSkillPause());
+    map.SetLinkSkillPause(false);
+    EXPECT_FALSE(map.IsLinkSkillPause());
+
+    // Leaving more often than entering needs as many entries again before it holds.
+    map.SetLevelPause(false);
+    map.SetLevelPause(true);
+    EXPECT_FALSE(map.IsLevelPause());
+}
+
+TEST_F(GameMapTest, EveryoneIdleOpeningPhaseCountsOnlyWhenNotStrict)
+{
+    GCONST.ALLIDLETIME = 10;
+    FakeGameMap map;
+    for (int i = 0; i < 9; ++i)
+        map.AddMapLevelFrames();
+    EXPECT_TRUE(map.IsEveryoneIdle(false));
+    EXPECT_FALSE(map.IsEveryoneIdle(true));
+
+    map.AddMapLevelFrames(); // level frame 10 is no longer below ALLIDLETIME
+    EXPECT_FALSE(map.IsEveryoneIdle(false));
+
+    map.SetEveryoneIdle(true);
+    EXPECT_TRUE(map.IsEveryoneIdle(true));
+    EXPECT_TRUE(map.IsEveryoneIdle(false));
+    map.SetEveryoneIdle(false);
+    EXPECT_FALSE(map.IsEveryoneIdle(true));
+}
+
+// ---------------------------------------------------------------- black screen
+
+TEST_F(GameMapTest, HeiPingEndFramesOnlyRiseAndEachRequestIsLogged)
+{
+    FakeGameMap map;
+    map.SetHeiPingFrame(1, 50);
+    map.SetHeiPingFrame(1, 40);
+    EXPECT_EQ(map.GetHeiPingFrame(1), 50u);
+    map.SetHeiPingFrame(3, 7);
+    map.SetHeiPingFrame(2, 9);
+    EXPECT_EQ(map.GetHeiPingFrame(3), 7u);
+    EXPECT_EQ(map.GetHeiPingFrame(2), 9u);
+    EXPECT_EQ(map.battleLog, (std::vector<std::string>{
+                                 "GameMap SetHeiPingFrame nType=1 frames=50\r\n",
+                                 "GameMap SetHeiPingFrame nType=1 frames=40\r\n",
+                                 "GameMap SetHeiPingFrame nType=3 frames=7\r\n",
+                                 "GameMap SetHeiPingFrame nType=2 frames=9\r\n"}));
+
+    // Types outside 1 to 3 are ignored, and read back as 0 outside 0 to 3.
+    map.SetHeiPingFrame(5, 100);
+    map.SetHeiPingFrame(0, 100);
+    EXPECT_EQ(map.battleLog.size(), 4u);
+    EXPECT_EQ(map.GetHeiPingFrame(0), 0u);
+    EXPECT_EQ(map.GetHeiPingFrame(5), 0u);
+    EXPECT_EQ(map.GetHeiPingFrame(7), 0u);
+    EXPECT_EQ(map.GetHeiPingFrame(-1), 0u);
+}
+
+TEST_F(GameMapTest, HeiPingTypePrefersTypeTwoThenOneThenThree)
+{
+    struct Case {
+        uint32_t super, logic, end1, end2, end3;
+        int type;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 2},     // every end frame 0 is "not below" super frame 0
+        {1, 1, 0, 0, 0, 0},     // all over
+        {10, 5, 0, 10, 0, 2},   // type 2 holds through its end super frame
+        {11, 5, 0, 10, 0, 0},
+        {11, 5, 5, 10, 9, 1},   // type 1 before type 3
+        {11, 6, 5, 10, 9, 3},
+        {11, 10, 5, 10, 9, 0},
+        {26, 30, 40, 25, 40, 1}, // type 2 is measured in super frames, 1 in logic frames
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "super " << c.super << " logic " << c.logic
+                                          << " ends " << c.end1 << "," << c.end2 << "," << c.end3);
+        FakeGameMap map;
+        advanceSuper(map, c.super);
+        advanceLogic(map, c.logic);
+        map.m_heiPingFrame[1] = c.end1;
+        map.m_heiPingFrame[2] = c.end2;
+        map.m_heiPingFrame[3] = c.end3;
+        EXPECT_EQ(map.GetHeiPingType(), c.type);
+        EXPECT_EQ(map.IsHeiPing(), c.type != 0);
+    }
+}
+
+TEST_F(GameMapTest, EscapeHeiPingWaitsForTheForbiddenFramesAndBothLogicEnds)
+{
+    GCONST.FORBIDDENAFTERHEIPING = 10;
+    struct Case {
+        uint32_t super, logic, end1, end3;
+        bool escape;
+    };
+    const Case cases[] = {
+        {30, 3, 0, 0, false}, // 20 + 10 is not below 30
+        {31, 3, 0, 0, true},
+        {31, 2, 0, 0, false}, // 0 + 2 is not below logic 2
+        {31, 9, 6, 0, true},
+        {31, 9, 7, 0, false},
+        {31, 9, 0, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "super " << c.super << " logic " << c.logic);
+        FakeGameMap map;
+        map.m_heiPingFrame[2] = 20;
+        map.m_heiPingFrame[1] = c.end1;
+        map.m_heiPingFrame[3] = c.end3;
+        advanceSuper(map, c.super);
+        advanceLogic(map, c.logic);
+        EXPECT_EQ(map.IsEscapeHeiPingFrame(), c.escape);
+        map.SetForServerLogic(true);
+        EXPECT_TRUE(map.IsEscapeHeiPingFrame());
+    }
+}
+
+// ---------------------------------------------------------------- level time
+
+TEST_F(GameMapTest, LevelLeftTimeCountsDownUnderTheTimeLimit)
+{
+    GCONST.CURRENTFRAMEPERSECOND = 30;
+    struct Case {
+        uint32_t levelFrames;
+        int left;
+    };
+    const Case cases[] = {{0, 10}, {150, 5}, {299, 0}, {300, 0}, {400, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelFrames);
+        FakeGameMap map;
+        map.m_levelData.failedcondition = 0x40 | 0x10;
+        map.m_levelData.failtime = 10;
+        map.m_levelFrames = c.levelFrames;
+        EXPECT_EQ(map.GetLevelLeftTime(), c.left);
+        map.m_levelData.failedcondition = 0x10;
+        EXPECT_EQ(map.GetLevelLeftTime(), 0);
+    }
+}
+
+TEST_F(GameMapTest, LevelLeftTimeIsZeroWithoutAFrameRate)
+{
+    FakeGameMap map; // CURRENTFRAMEPERSECOND is 0 until the constants are read
+    map.m_levelData.failedcondition = 0x40;
+    map.m_levelData.failtime = 10;
+    EXPECT_EQ(map.GetLevelLeftTime(), 0);
+    map.m_levelFrames = 5;
+    EXPECT_EQ(map.GetLevelLeftTime(), 0);
+}
+
+// ---------------------------------------------------------------- Update
+
+// A map in a running level whose buildings and heroes exist, so the end check runs.
+void enterRunningLevel(FakeGameMap& map)
+{
+    map.SetLevelStart(true);
+    // As after the stepper's first advance: at super frame 0 every zero end frame still counts
+    // as a black screen running.
+    map.AddMapSuperFrames();
+    map.AddMapLogicFrames();
+    map.m_buildCreated = true;
+    map.m_heroBorn = true;
+    map.SetSpeed(3);
+    map.calls.clear();
+}
+
+TEST_F(GameMapTest, UpdateTurnsEndCodesIntoResults)
+{
+    struct Case {
+        int endCode;
+        int copyType;
+        bool headless;
+        bool weakSide;
+        int result;
+        bool killsEnemies;
+    };
+    const Case cases[] = {
+        {0x1, 1, true, false, 0, false},
+        {0x1, 1, false, false, 0, true},
+        {0x2, 1, false, false, 0, true},
+        {0x4, 1, true, false, 0, false},
+        {0x8, 1, false, false, 0, true},
+        {0x100, 1, false, false, 0, true},
+        {0x200, 1, false, false, 0, false},
+        {0x200, 1, true, false, 0, false},
+        {0x40, 96, true, true, 0, false},
+        {0x40, 96, false, false, 1, false},
+        {0x40, 97, true, true, 0, false},
+        {0x40, 1, true, true, 1, false}, // the weak side decides only in copy types 96 and 97
+        {0x10, 1, true, false, 1, false},
+        {0x20, 96, false, true, 1, false},
+        {0x80, 1, false, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << c.endCode << std::dec
+                                          << " copy type " << c.copyType << " headless "
+                                          << c.headless);
+        FakeGameMap map;
+        enterRunningLevel(map);
+        map.m_copyType = c.copyType;
+        map.endCodeAnswer = c.endCode;
+        map.charMgr.weakSide = c.weakSide;
+
+        map.Update(c.headless);
+
+        EXPECT_EQ(map.GetLevelResult(), c.result);
+        EXPECT_EQ(map.GetLevelEndCode(), c.endCode);
+        EXPECT_EQ(countCalls(map.calls, "KillAllEnemy(1)"), c.killsEnemies ? 1 : 0);
+        EXPECT_EQ(countCalls(map.calls, "CalLevelResultInfo"), 1);
+        EXPECT_EQ(countCalls(map.calls, "WhenLevelEnd(" + std::to_string(c.result) + ")"), 1);
+        ASSERT_FALSE(map.battleLog.empty());
+        EXPECT_EQ(map.battleLog.back(),
+                  "----------------------!!!BATTEL END!!!---------------------\r\n");
+        EXPECT_EQ(map.calls.back(), "CloseBattleLog");
+        EXPECT_TRUE(map.IsLevelEnd());
+        EXPECT_TRUE(map.IsLogicLevelEnd());
+        EXPECT_EQ(map.GetSpeed(), 1);
+
+        // Once ended, further steps do nothing at all.
+        map.calls.clear();
+        map.endCodeAnswer = 0;
+        for (int i = 0; i < 5; ++i)
+            map.Step(c.headless);
+        EXPECT_TRUE(map.calls.empty());
+        EXPECT_EQ(map.GetLevelResult(), c.result);
+    }
+}
+
+TEST_F(GameMapTest, UpdateEndCheckOrder)
+{
+    FakeGameMap map;
+    enterRunningLevel(map);
+    map.endCodeAnswer = 0x1;
+    map.Update(false);
+    EXPECT_EQ(map.calls, (CallLog{"OnSlowMotion", "CheckLevelEnd", "CalLevelResultInfo",
+                                  "KillAllEnemy(1)", "WhenLevelEnd(0)", "CloseBattleLog"}));
+}
+
+TEST_F(GameMapTest, EndCheckWaitsForHeroesAndForTheBlackScreenToEnd)
+{
+    FakeGameMap map;
+    enterRunningLevel(map);
+    map.endCodeAnswer = 0x10;
+
+    map.m_heroBorn = false;
+    map.Step(true);
+    EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
+
+    map.m_heroBorn = true;
+    map.SetHeiPingFrame(1, map.GetMapLogicFrames() + 2);
+    map.Step(true);
+    EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
+    EXPECT_FALSE(map.IsLevelEnd());
+
+    map.Step(true);
+    map.Step(true); // logic frame now past the black screen's end
+    EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 1);
+    EXPECT_TRUE(map.IsLevelEnd());
+}
+
+TEST_F(GameMapTest, ClientSlowMotionHoldsTheWholeStep)
+{
+    FakeGameMap map;
+    map.SetLevelStart(true);
+    map.calls.clear();
+    map.slowMotionAnswer = 1;
+    map.endCodeAnswer = 0x1;
+    map.AddRegisterData("k", "v");
+    map.Update(false);
+    EXPECT_EQ(map.calls, CallLog{"OnSlowMotion"});
+    EXPECT_FALSE(map.m_buildCreated);
+
+    // The headless step never asks.
+    map.Update(true);
+    EXPECT_EQ(countCalls(map.calls, "OnSlowMotion"), 1);
+    EXPECT_TRUE(map.m_buildCreated);
+}
+
+TEST_F(GameMapTest, EmptyPlayerListNeverEndsTheLevel)
+{
+    GCONST.CURRENTFRAMEPERSECOND = 30;
+    FakeGameMap map;
+    map.SetLevelStart(true);
+    map.m_levelData.heroborntype = 0;
+    map.m_levelData.heroborn_delaytime = 0;
+    map.endCodeAnswer = 0x1;
+    for (int i = 0; i < 1000; ++i)
+        map.Step(true);
+    EXPECT_TRUE(map.m_buildCreated);
+    EXPECT_FALSE(map.m_heroBorn);
+    EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
+    EXPECT_FALSE(map.IsLevelEnd());
+    EXPECT_EQ(countCalls(map.calls, "StartJuQing"), 1000);
+}
+
+TEST_F(GameMapTest, StoriesAreNotAskedForInServerLogic)
+{
+    FakeGameMap map;
+    map.SetLevelStart(true);
+    map.SetForServerLogic(true);
+    map.Step(true);
+    EXPECT_EQ(countCalls(map.calls, "StartJuQing"), 0);
+}
+
+TEST_F(GameMapTest, BeforeTheLevelStartsOnlyBuildAndStoryRun)
+{
+    FakeGameMap map;
+    map.AddRegisterData("k", "v");
+    map.Step(true);
+    EXPECT_EQ(map.calls, CallLog{"StartJuQing"});
+    EXPECT_TRUE(map.m_buildCreated);
+
+    map.SetLevelStart(true);
+    map.calls.clear();
+    map.m_buildCreated = true;
+    map.Step(true);
+    EXPECT_EQ(map.calls, (CallLog{"StartJuQing", "DealEventData"}));
+}
+
+TEST_F(GameMapTest, LuckyAngerIsMarkedOnceEvenOutsidePlayerVersusPlayer)
+{
+    GCONST.ADDANGERBYLUCKYTIMING = 3;
+    GCONST.ADDANGERBYLUCKY = 100;
+    FakeGameMap map;
+    map.m_battleType = 1;
+    map.SetLevelStart(true);
+    map.m_luck.AddLuckyOfSide(0, 150);
+    map.m_luck.AddLuckyOfSide(1, 100);
+    for (int i = 0; i < 3; ++i)
+        map.Step(true);
+    EXPECT_FALSE(map.m_luckyAngerGiven); // level frame 3 does not exceed the timing
+    map.Step(true);
+    EXPECT_TRUE(map.m_luckyAngerGiven);
+    EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "CreateMagic"), 0);
+    EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "ChangerBtHeroAnger"), 0);
+}
+
+// ---------------------------------------------------------------- level identity
+
+TEST_F(GameMapTest, BattleTypeZeroClearsTheLevelIdentity)
+{
+    FakeGameMap map;
+    map.m_mapName = "map01";
+    map.m_secondName = "second";
+    map.m_copyId = 7;
+    map.m_chapter = 2;
+    map.m_level = 3;
+    map.m_copyType = 1;
+    EXPECT_TRUE(map.SetInLevel(0, 99, 40, 5, 6));
+    EXPECT_EQ(map.m_mapName, "");
+    EXPECT_EQ(map.m_secondName, "");
+    EXPECT_EQ(map.GetCopyID(), 0);
+    EXPECT_EQ(map.m_chapter, 0);
+    EXPECT_EQ(map.m_level, 0);
+    EXPECT_EQ(map.GetCopyType(), 0);
+    EXPECT_EQ(map.GetPlayerLevel(), 40);
+    EXPECT_FALSE(map.IsInLevel());
+}
+
+TEST_F(GameMapTest, UnknownCopyKeepsTheIdentityButStoresTheBattleType)
+{
+    FakeGameMap map;
+    map.m_mapName = "map01";
+    map.m_copyId = 7;
+    map.m_copyType = 1;
+    platform::ScopedLogCapture capture;
+    EXPECT_FALSE(map.SetInLevel(1, 123456789, 30, 0, 0));
+    EXPECT_FALSE(map.SetInLevel(2, 123456789, 30, 0, 0));
+    EXPECT_EQ(map.GetBattleType(), 2);
+    EXPECT_TRUE(map.IsInLevel());
+    EXPECT_EQ(map.m_mapName, "map01");
+    EXPECT_EQ(map.GetCopyID(), 7);
+    EXPECT_EQ(map.GetCopyType(), 1);
+    EXPECT_EQ(map.GetPlayerLevel(), 30);
+}
+
+TEST_F(GameMapTest, BackToTownLeavesTheLevel)
+{
+    FakeGameMap map;
+    map.m_battleType = 3;
+    map.m_copyId = 4;
+    map.SetBackToTown();
+    EXPECT_FALSE(map.IsInLevel());
+    EXPECT_EQ(map.GetCopyID(), 0);
+}
+
+TEST_F(GameMapTest, SpecialBossHitPointsAreSixtyFourBit)
+{
+    FakeGameMap map;
+    map.SetSpecailBossInfo(301, "5000000000", "-12");
+    EXPECT_EQ(map.m_specialBossHeroId, 301);
+    EXPECT_EQ(map.m_specialBossHpMax, 5000000000LL);
+    EXPECT_EQ(map.m_specialBossHp, -12);
+    map.SetSpecailBossInfo(302, "", "abc");
+    EXPECT_EQ(map.m_specialBossHpMax, 0);
+    EXPECT_EQ(map.m_specialBossHp, 0);
+}
+
+TEST_F(GameMapTest, WeatherGoesToTheDamageManager)
+{
+    FakeGameMap map;
+    map.SetWeatherID(12);
+    EXPECT_EQ(map.m_weatherId, 12);
+    EXPECT_EQ(map.calls, CallLog{"ChangerWeather(12)"});
+
+    map.managersPresent = false;
+    map.SetWeatherID(13); // no damage manager: stored only
+    EXPECT_EQ(map.m_weatherId, 13);
+}
+
+TEST_F(GameMapTest, PlayerVersusPlayerByBattleTypeOrCopyType)
+{
+    struct Case {
+        int battleType, copyType;
+        bool pvp;
+    };
+    const Case cases[] = {{4, 0, true},    {21, 1, true},   {2101, 0, true}, {2102, 0, true},
+                          {2103, 0, true}, {1, 14, true},   {1, 15, true},   {1, 16, true},
+                          {1, 1, false},   {2100, 0, false}, {5, 17, false}, {0, 13, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.battleType << "/" << c.copyType);
+        EXPECT_EQ(InterfaceGameMap::IsPVPBattle(c.battleType, c.copyType), c.pvp);
+        FakeGameMap map;
+        map.m_battleType = c.battleType;
+        map.m_copyType = c.copyType;
+        EXPECT_EQ(map.IsPVPBattle(), c.pvp);
+    }
+}
+
+// ---------------------------------------------------------------- registered data
+
+TEST_F(GameMapTest, RemovingARegisteredKeyRemovesOnlyItsFirstPair)
+{
+    FakeGameMap map;
+    map.AddRegisterData("k", "a");
+    map.AddRegisterData("j", "c");
+    map.AddRegisterData("k", "b");
+    map.RemoveRegisterData("k");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(map.GetRegisterData(), (Pairs{{"j", "c"}, {"k", "b"}}));
+    map.RemoveRegisterData("x");
+    EXPECT_EQ(map.GetRegisterData(), (Pairs{{"j", "c"}, {"k", "b"}}));
+}
+
+TEST_F(GameMapTest, ClearMapResetsBlackScreensResultsAndWaveBookkeeping)
+{
+    FakeGameMap map;
+    map.SetHeiPingFrame(1, 40);
+    map.m_result = 1;
+    map.AddDeadUpWave(3);
+    map.AddNextWave(4);
+    map.AddDeadUpWave(0); // waves 0 and below are never recorded
+    map.m_levelData.npcWaves[1] = PXNpcWaveData{};
+    map.ClearMap();
+    EXPECT_EQ(map.GetHeiPingFrame(1), 0u);
+    EXPECT_EQ(map.GetLevelResult(), 0);
+    EXPECT_TRUE(map.m_deadNpcWaves.empty());
+    EXPECT_TRUE(map.m_deadArmyWaves.empty());
+    EXPECT_TRUE(map.m_levelData.npcWaves.empty());
+}
+
+} // namespace
