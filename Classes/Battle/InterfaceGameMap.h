@@ -16,6 +16,7 @@
 #include "BattleRandom.h"
 #include "PXLevelData.h"
 #include "PXMapTmxData.h"
+#include "RoadLineNode.h"
 
 class AttrDetail;
 class CClassCache;
@@ -150,6 +151,21 @@ public:
     // Fills the result figures.
     virtual void CalLevelResultInfo();
     virtual void MapLayerRedWhite();
+
+    // Lane and block queries the units walk, push and aim by. Virtual with the answers of a map
+    // without road or grid until the map's own grid answers them.
+    // The cross line ahead of a point for the side's walking direction, or null.
+    virtual const RoadLineNode* GetNextRoadZone(int /*side*/, NPoint /*point*/) { return nullptr; }
+    // The cross line after `zone` in the side's walking direction, or null.
+    virtual const RoadLineNode* GetNextRoadZone(const RoadLineNode* /*zone*/, int /*side*/) { return nullptr; }
+    // The lane 1 to 14 nearest to the point on the cross line ahead; 0 without one.
+    virtual int GetCloseRoadLine(int /*side*/, NPoint /*point*/) { return 0; }
+    // The point of a lane at map x between two cross lines, or the zero point.
+    virtual NPoint GetCloseRoadPos(int /*unused*/, int /*lane*/, int /*x*/) { return NPoint(); }
+    virtual bool IsInBattelField(int /*side*/, int /*x*/, bool /*both*/) { return true; }
+    virtual void AddMapBlock(int /*side*/, bool /*isGroupLeader*/, int /*column*/, int /*row*/,
+                             int /*delta*/, bool /*attack*/) {}
+    virtual bool IsAttackBlock(int /*side*/, bool /*isGroupLeader*/, int /*column*/, int /*row*/) { return false; }
 
     // ---- Frame counters: super frames count every simulation step, logic frames the steps
     // outside link-skill pauses, level frames the level's own time. The stepper advances them.
