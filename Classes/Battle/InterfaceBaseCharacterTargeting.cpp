@@ -140,7 +140,8 @@ bool InterfaceBaseCharacter::IsInRange() {
 void InterfaceBaseCharacter::AddHostility(uint32_t attacker, int64_t amount) {
     // Damage is 64-bit; the kept hostility saturates instead of wrapping.
     int32_t& value = m_mapHostility[attacker];
-    value = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(value) + amount, INT32_MIN, INT32_MAX));
+    const int64_t step = std::clamp<int64_t>(amount, -(int64_t{1} << 40), int64_t{1} << 40);
+    value = static_cast<int32_t>(std::clamp<int64_t>(value + step, INT32_MIN, INT32_MAX));
 }
 
 int32_t InterfaceBaseCharacter::GetHostility(uint32_t attacker) const {
