@@ -86,11 +86,6 @@ void InterfaceBaseCharacter::SetXY(int32_t x, int32_t y) {
     m_nY = y;
 }
 
-void InterfaceBaseCharacter::SetRealBlockXY(uint8_t bx, uint8_t by) {
-    m_byBlockX = bx;
-    m_byBlockY = by;
-}
-
 void InterfaceBaseCharacter::PostResetPosition() {
     SetRealBlockXY(BlockOf(m_nX, GCONST.MAPBLOCKWIDTH), BlockOf(m_nY, GCONST.MAPBLOCKHEIGHT));
     UpdatePosition();

@@ -18,6 +18,8 @@
 #include "InterfaceConfigCharacter.h"
 #include "NPoint.h"
 #include "SNewAction.h"
+#include "AttackRangeData.h"
+#include "CharDistant.h"
 
 class InterfaceGameMap;
 class InterfaceCharacterMgr;
@@ -25,7 +27,9 @@ class InterfaceMagicSpriteMgr;
 class InterfaceBuffManager;
 class InterfaceCamera;
 class InterfaceDamageManager;
+struct Magic_Show_s;
 class InterfaceCharAnimator;
+struct RoadLineNode;
 struct Magic_Show_s;
 
 // One attacker (a unit, or one of its magic shows) that holds this unit in a combo. The record
@@ -83,32 +87,33 @@ public:
     virtual InterfaceBaseCharacter* GetMapNext() { return nullptr; }
 
     // Behaviour vocabulary: the operations the leaves of a behaviour tree call. Those that
-    // carry movement, targeting, action, skill and colour logic answer false (0) here until
-    // that logic is filled in; the rest read this record.
-    virtual bool DealMoveTo() { return false; }
-    virtual bool FindPath() { return false; }
-    virtual bool FindTarget() { return false; }
-    virtual int32_t DoAction(int32_t /*action*/, bool /*flag*/, bool /*force*/) { return 0; }
+    // carry skill and colour logic answer false (0) here until that logic is filled in.
+    // Actions live in InterfaceBaseCharacterActions.cpp, movement in
+    // InterfaceBaseCharacterMovement.cpp, targeting in InterfaceBaseCharacterTargeting.cpp.
+    virtual bool DealMoveTo();
+    virtual bool FindPath();
+    virtual bool FindTarget();
+    virtual int32_t DoAction(int32_t action, bool flag, bool force);
     virtual bool IsRunning() { return IsActioning(2); }
     virtual bool IsIdleing() { return IsActioning(1); }
-    virtual bool HasFightingEnemy() { return false; }
-    virtual bool OfflineFindEnemy() { return false; }
-    virtual bool CanDoAttack() { return false; }
-    virtual bool CanDoMove() { return false; }
+    virtual bool HasFightingEnemy();
+    virtual bool OfflineFindEnemy();
+    virtual bool CanDoAttack();
+    virtual bool CanDoMove();
     virtual bool InsideBattle() { return !OutsideBattle(); }
-    virtual bool IsInRange() { return false; }
+    virtual bool IsInRange();
     virtual bool IsCDing();
     virtual bool IsAttacking();
     virtual bool HasOnClickSkill() { return m_bSkillClicked; }
     virtual bool DoSkill() { return false; }
     virtual bool IsXuanYun();
-    virtual bool OutsideBattle() { return false; }
+    virtual bool OutsideBattle();
     virtual bool LevelSuccess() { return false; }
     virtual bool DoSuccess() { return false; }
     virtual bool CanUseSuper() { return false; }
     virtual bool DoSuper() { return false; }
     virtual bool IsKongJu() { return m_nLastDisorderType == 1015; }
-    virtual bool DoKongJu() { return false; }
+    virtual bool DoKongJu();
     virtual bool IsAllIdleOnBeginning() { return false; }
     virtual bool IsMaskByHeiPing();
     virtual bool IsComboDead() { return m_bComboDead; }
@@ -118,7 +123,7 @@ public:
     virtual bool DoHited() { return DoAction(4, false, false) != 0; }
     virtual bool IsHiteding() { return IsActioning(4) || IsActioning(14); }
     virtual bool IsHitedByFloating() { return m_bHitedByFloat; }
-    virtual bool DoFloating() { return false; }
+    virtual bool DoFloating();
     virtual bool IsFloating() { return m_bFloating; }
     virtual bool UnAttacking() { return !IsAttacking(); }
     virtual bool IsHitedByRepeling() { return m_bHitedByRepel; }
@@ -126,10 +131,10 @@ public:
     virtual bool IsRepeling() { return m_bRepeling; }
     virtual bool CheckGroupPosition() { return false; }
     virtual bool IsOnRoute() { return m_bOnRoute; }
-    virtual bool MoveRoute() { return false; }
+    virtual bool MoveRoute();
     virtual bool IsChaos() { return m_nLastDisorderType == 1014; }
-    virtual bool DoChaos() { return false; }
-    virtual bool FindMoreHostility() { return true; }
+    virtual bool DoChaos();
+    virtual bool FindMoreHostility();
     virtual bool IsDisordering();
     virtual bool IsChaoFeng() { return m_nLastDisorderType == 1035; }
     virtual bool OnlyQuorHideEnemy() { return false; }
@@ -207,10 +212,117 @@ public:
 
     void SetShowForceAttack(bool show);
     void RemoveForceAttackShow() {}
-    void SetStayAttacked(bool stay) { m_bStayAttacked = stay; }
+    void SetStayAttacked(bool stay);
     void SetNeedDisapper(bool disappear);
     void SetHide(bool hide) { SetVisible(!hide); }
     NPoint GetScreenPos();
+
+    // ---- Actions, hits and reactions (InterfaceBaseCharacterActions.cpp) -----------------
+    // A new action may start when its number is above the current one; a hit (4) also over
+    // anything below an attack and over the stunned stand (12).
+    bool CanDoAction(int32_t action) const;
+    bool IsOldAttackAction() const { return m_PreAction.IsAttackAction(); }
+    // Attack skill for 5, combo skill for 6 to 10, ultimate for 11, else 0.
+    int32_t GetCurSkill() const;
+    // Maximum combo count and the five combo speeds (ten-thousandths).
+    void SetActionSpeed(int32_t maxCombo, const int32_t comboSpeeds[5]);
+    // The most combo swings a unit makes, whatever its data says: a sixth swing would be the
+    // ultimate (11) and the ones after it no combo action at all.
+    static constexpr int32_t kMaxComboSwings = 5;
+    int32_t GetComboSpeed() const { return m_nComboSpeed; }
+
+    // The frame's hit marks, set by damage and by knock-ups and knock-backs.
+    void SetHited(bool flag, uint32_t attacker, int64_t damage, bool noReaction);
+    void SetHitedByFloat(bool flag, uint32_t attacker, int32_t height, int32_t frames);
+    // Starts the repel at once. Frames of 0 or less start none.
+    void SetHitedByRepel(bool flag, uint32_t attacker, int32_t distance, int32_t frames,
+                         bool backwards);
+    void KnockTargetFloat(int32_t height, int32_t frames);
+    static void OnKnockFloat(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
+                             int32_t skill, int32_t index, Magic_Show_s* show);
+    static void OnKnockRepel(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
+                             int32_t skill, int32_t index, Magic_Show_s* show);
+    // Black-screen end := max(itself, frame); highlighted and moved to the black-screen layer.
+    void OnHitedHeiPing(uint32_t frame);
+    // The units the current action has hit (filled by the skill hits).
+    void AddActionHitTarget(uint32_t id) { m_mapActionHitTargets[id] = 1; }
+    const std::map<uint32_t, uint8_t>& GetActionHitTargets() const { return m_mapActionHitTargets; }
+    NPoint GetRepelDone() const { return m_ptRepelDone; }
+    NPoint GetRepelToGo() const { return m_ptRepelToGo; }
+    int32_t GetRepelStep() const { return m_nRepelStep; }
+    bool IsRising() const { return m_bRising; }
+    int32_t GetRisePerFrame() const { return m_nRisePerFrame; }
+    NPoint GetFloatTop() const { return m_ptFloatTop; }
+    uint32_t GetUltimateEndFrame() const { return m_dwUltimateEnd; }
+
+    // ---- Movement, lanes and blocks (InterfaceBaseCharacterMovement.cpp) ------------------
+    // Move speed scaled by the map's global slowdown; never negative.
+    int32_t GetMoveSpeed();
+    bool IsOnRightBlock();
+    bool IsOnRightGroupPos();
+    bool IsLiangChe() { return GetModelName() == "liangche"; }
+    NPoint GetMoveRemainder() const { return NPoint(m_nRemainX, m_nRemainY); }
+    void SetPosLine(int32_t lane) { m_nPosLine = lane; }
+    void SetOriginalPosLine(int32_t lane) { m_nOriginalPosLine = lane; }
+    void SetNeedResetLine(bool reset) { m_bNeedResetLine = reset; }
+    void SetEnableMove(bool enable) { m_bEnableMove = enable; }
+    NPoint GetFearPoint() const { return NPoint(m_nFearX, m_nFearY); }
+    NPoint GetChaosPoint() const { return NPoint(m_nChaosX, m_nChaosY); }
+    uint32_t GetLiangCheCycleStart() const { return m_dwLiangCheCycleStart; }
+    void SetLiangCheCycleStart(uint32_t levelFrame) { m_dwLiangCheCycleStart = levelFrame; }
+    // One lane's point on a cross line: lane 1 on end A, each further lane 1/14 toward B.
+    static NPoint GetLanePoint(const RoadLineNode& zone, int32_t lane);
+
+    // ---- Targeting (InterfaceBaseCharacterTargeting.cpp) ----------------------------------
+    // Not symmetric: the acting unit's side comes first; 2 fights for 0 and 3 for 1.
+    static bool IsAllySide(int32_t a, int32_t b);
+    static bool IsEnemySide(int32_t a, int32_t b) { return !IsAllySide(a, b); }
+    // Kind 0 a plain effect, 1 a buff effect, 2 a skill.
+    bool CanBeTarget(uint32_t attacker, int32_t skill, bool ignoreDeath, int32_t kind);
+    bool IsCharInRange(uint32_t id);
+    static bool IsPosInRangeForSkill(InterfaceBaseCharacter* caster, NPoint point,
+                                     const AttackRangeData& range);
+    static bool IsTargetInRangeForSkill(InterfaceBaseCharacter* caster,
+                                        InterfaceBaseCharacter* target,
+                                        const AttackRangeData& range);
+    void AddHostility(uint32_t attacker, int64_t amount);
+    int32_t GetHostility(uint32_t attacker) const;
+    uint32_t GetEnemyForceAttackID();
+    // Targets of a skill (source kind 2), a buff effect (1) or a plain effect (0): 0 nothing
+    // found, 1 a list of units, 2 a point (with or without units).
+    static int32_t NewFindTargetForAll(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
+                                       int32_t skill, int32_t effect, int32_t sourceKind,
+                                       std::vector<InterfaceBaseCharacter*>& out, NPoint& outPoint,
+                                       InterfaceBaseCharacter* given, int32_t side,
+                                       const std::map<uint32_t, InterfaceBaseCharacter*>* candidates);
+    static bool FindTargetDetailForSkill(int32_t rule, InterfaceBaseCharacter* unit);
+    static void CompareFindResult(int32_t rule, int32_t count, InterfaceBaseCharacter* caster,
+                                  std::vector<InterfaceBaseCharacter*>& list, InterfaceGameMap* map);
+    static bool sortfunc_lifehigh(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_lifelow(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_fighthigh(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_fightlow(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_lowpercent(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_highpercent(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_distantclose(const CharDistant& a, const CharDistant& b);
+    static bool sortfunc_distantfar(const CharDistant& a, const CharDistant& b);
+    static bool sortfunc_distantclose_unit(const CharDistant& a, const CharDistant& b);
+    static bool sortfunc_distantfar_unit(const CharDistant& a, const CharDistant& b);
+    void SetChaoFengSrc(bool source) { m_bChaoFengSrc = source; }
+    void SetChaoFengAttacker(uint32_t attacker) { m_dwChaoFengAttacker = attacker; }
+    void SetAttackCover(bool cover) { m_bAttackCover = cover; }
+    void SetRangeData(int32_t rangeKind, int32_t alertKind, int32_t value1, int32_t value2) {
+        m_nRangeKind = rangeKind; m_nAlertKind = alertKind; m_nRangeValue1 = value1; m_nRangeValue2 = value2;
+    }
+    void SetAttackSkill(int32_t skill, int32_t level) { m_nAttackSkill = skill; m_nAttackSkillLevel = level; }
+    void SetComboSkill(int32_t skill, int32_t level) { m_nComboSkill = skill; m_nComboSkillLevel = level; }
+    void SetEffectSkill(int32_t skill, int32_t level) { m_nEffectSkill = skill; m_nEffectSkillLevel = level; }
+    void SetFightPower(int32_t power) { m_nFightPower = power; }
+    void SetGender(int32_t gender) { m_nGender = gender; }
+    void SetJob(int32_t job) { m_nJob = job; }
+    void SetCamp(int32_t camp) { m_nCamp = camp; }
+    void SetAnger(int32_t anger) { m_nAnger = anger; }
+    void SetBuffHappenRate(int32_t rate) { m_nBuffHappenRate = rate; }
 
     // ---- Record accessors -----------------------------------------------------------------
     // Identity and place.
@@ -408,7 +520,16 @@ protected:
     void StepFloating();
     void DealShunYiMove();
     void DealShunYiBack();
-    void DealRepelingMove() {}
+    void DealRepelingMove();
+    // Steps of DoAction.
+    int32_t DecideAttackAction(int32_t action, int32_t& comboCount);
+    void BeforeDoNewAction();
+    void BeforeDoNewSkill();
+    void AfterDoAction(int32_t action);
+    void DealRepelingPos(int32_t step);
+    // The lane point ahead for FindPath and the walk back of a ranged unit: steps 5 to 7.
+    bool MoveToLanePointFrom(const RoadLineNode* zone, bool reverse);
+    void SetRandomPointAround(int32_t& x, int32_t& y);
     static void InstallSlot(BehaviorSlot& slot, std::unique_ptr<PX::AI::BehaviorTree::BTNode> root);
     static void ClearSlot(BehaviorSlot& slot);
 

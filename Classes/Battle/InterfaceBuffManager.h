@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class InterfaceBaseCharacter;
+struct DamagetResult;
 
 class InterfaceBuffManager {
 public:
@@ -21,4 +22,14 @@ public:
     virtual void RemoveCharBuff(uint32_t unitId);
     // Effect type of the unit's last chaos, fear or taunt buff (1014, 1015, 1035), or 0.
     virtual int32_t GetLastDisorderBuff(InterfaceBaseCharacter* unit);
+
+    // Operations of a unit's actions and hits.
+    // Applies the effects of the skill whose trigger kind matches (2: at action start).
+    virtual void AddSkillBuff(InterfaceBaseCharacter* /*caster*/, int32_t /*skillId*/, int32_t /*level*/,
+                              uint32_t /*mainTargetId*/, int32_t /*hitIndex*/,
+                              const DamagetResult& /*result*/, int32_t /*triggerKind*/, int32_t /*side*/) {}
+    // The soul-effect combo rate of the unit (ten-thousandths).
+    virtual int32_t GetZhanHunLianJiRate(InterfaceBaseCharacter* /*unit*/) { return 0; }
+    virtual void CalZhanHunOnActionBegin(InterfaceBaseCharacter* /*unit*/) {}
+    virtual void CalZhanHunOnHited(InterfaceBaseCharacter* /*unit*/) {}
 };

@@ -6,12 +6,12 @@ InterfaceCamera::~InterfaceCamera() = default;
 
 void InterfaceCamera::SetCameraFix(bool, int, int) {}
 
-int InterfaceCamera::GetValidBattleLeft() const
+int32_t InterfaceCamera::GetValidBattleLeft() const
 {
-    return m_validLeft + GCONST.OUTOFBATTLEWIDTH;
+    return m_nValidLeft + GCONST.OUTOFBATTLEWIDTH;
 }
 
-int InterfaceCamera::GetValidBattleRight() const
+int32_t InterfaceCamera::GetValidBattleRight() const
 {
-    return m_validRight - GCONST.OUTOFBATTLEWIDTH;
+    return m_nValidRight - GCONST.OUTOFBATTLEWIDTH;
 }

@@ -29,6 +29,11 @@ public:
     // One animation step: speed is the deviation from normal in ten-thousandths; skip marks a
     // thinned idle frame; frames is how many logic frames this step stands for.
     virtual void UpdateAnimation(int32_t speed, bool skip, int32_t frames) = 0;
+    // Starts the action's animation; 0 when it could not (the action then does not start).
+    virtual int32_t SetAnimation(int32_t action, bool loop) = 0;
+
+    // Drops the frame events queued for the running action (a new action starts).
+    void clearEventData();
 
     InterfaceBaseCharacter* GetOwner() const { return m_pOwner; }
 

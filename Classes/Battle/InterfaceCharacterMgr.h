@@ -2,11 +2,13 @@
 // The registry and per-frame driver of every unit of one battle map. This declares the operations
 // the map and the command queue call; the manager's own logic grows around them.
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <vector>
 
 class InterfaceBaseCharacter;
+class InterfaceGameMap;
 
 class InterfaceCharacterMgr {
 public:
@@ -46,6 +48,28 @@ public:
     virtual void AddDisappearArray(uint32_t id);
     // Recomputes the link skills offered to that side.
     virtual void CalculateLinkSkill(int side);
+
+    // Queries and block bookkeeping the units' movement and targeting call; each default is the
+    // answer of an empty battlefield.
+    virtual InterfaceGameMap* GetFitGameMap() { return nullptr; }
+    // Forced target of the unit's side (sides 0 and 2 share side 0's), and of the other side.
+    virtual uint32_t GetForceAttackID(int /*side*/) { return 0; }
+    virtual uint32_t GetEnemyForceAttackID(int /*side*/) { return 0; }
+    // Front line x of an original side: side 0's right-most living unit, side 1's left-most.
+    virtual int32_t GetSideFrontX(int side) { return side == 0 ? 0 : INT32_MAX; }
+    virtual uint32_t GetClosestEnemyID(InterfaceBaseCharacter* /*unit*/) { return 0; }
+    virtual uint32_t GetClosestTeamEnemyID(InterfaceBaseCharacter* /*unit*/) { return 0; }
+    virtual uint32_t GetBlockCloseEnemyID(InterfaceBaseCharacter* /*unit*/) { return 0; }
+    virtual bool IsAlertOnBlock(int /*half*/, int /*range*/, int /*column*/, int /*row*/) { return false; }
+    // A free block next to (column, row) for the unit; false when none.
+    virtual bool GetCloseHeroBlock(uint32_t /*id*/, bool /*isGroupLeader*/, int /*range*/, int /*column*/,
+                                   int /*row*/, int& /*outColumn*/, int& /*outRow*/) { return false; }
+    virtual void AddToNewBlock(bool /*isHero*/, bool /*isGroupLeader*/, int /*side*/, int /*column*/,
+                               int /*row*/, int /*delta*/) {}
+    virtual void RemoveToNewBlock(bool /*isHero*/, bool /*isGroupLeader*/, int /*side*/, int /*column*/,
+                                  int /*row*/) {}
+    // Files the unit in the spatial grid's cell.
+    virtual void AddSACharacter(int /*column*/, int /*row*/, uint32_t /*id*/) {}
 
     // Unit ids: a level start makes 1000 the next one; GetAutoID hands it out and counts on.
     void ResetAutoID() { m_autoId = 1000; }

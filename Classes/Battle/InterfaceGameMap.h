@@ -19,6 +19,7 @@
 #include "PXLevelData.h"
 #include "PXMapTmxData.h"
 #include "PXPlayerData.h"
+#include "RoadLineNode.h"
 
 class CClassCache;
 class InterfaceBaseCharacter;
@@ -215,22 +216,23 @@ public:
 
     // ---- Block grid, lanes and the camera's place on the map. The lanes are the map data's road
     // lines; the pixel size of a block is MAPBLOCKWIDTH x MAPBLOCKHEIGHT.
-    void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack);
+    // Virtual so that test maps can script the road and grid the units walk, push and aim by.
+    virtual void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack);
     bool IsBlock(int side, bool isGroupLeader, int column, int row) const;
-    bool IsAttackBlock(int side, bool isGroupLeader, int column, int row) const;
+    virtual bool IsAttackBlock(int side, bool isGroupLeader, int column, int row) const;
     // The centre of a block in map pixels.
     NPoint GetBlockPos(int column, int row) const;
     // The cross line ahead of a point for the side's walking direction, or null.
-    const RoadLineNode* GetNextRoadZone(int side, const NPoint& point) const;
+    virtual const RoadLineNode* GetNextRoadZone(int side, const NPoint& point) const;
     // The cross line after `line` in the side's walking direction, or null.
-    const RoadLineNode* GetNextRoadZone(const RoadLineNode* line, int side) const;
+    virtual const RoadLineNode* GetNextRoadZone(const RoadLineNode* line, int side) const;
     // The lane 1 to 14 nearest to the point on the line ahead; 0 when there is none.
-    int GetCloseRoadLine(int side, const NPoint& point) const;
+    virtual int GetCloseRoadLine(int side, const NPoint& point) const;
     // The point of a lane at map x between two cross lines, or the zero point.
-    NPoint GetCloseRoadPos(int side, int lane, int x) const;
+    virtual NPoint GetCloseRoadPos(int side, int lane, int x) const;
     // Whether x lies inside the camera's valid battle range: both ends with `both`, else only the
     // end a side walks toward (side 0 the left bound, side 1 the right). True without a camera.
-    bool IsInBattelField(int side, int x, bool both);
+    virtual bool IsInBattelField(int side, int x, bool both);
     // Camera y for map x along the map's camera route.
     int CalCameraPos(int x) const;
     // A map whose file fixes the camera centre fixes the camera there.

@@ -138,6 +138,11 @@ public:
     const std::map<int, NpcConfigData>& GetNpcTable() const { return m_mapNpc; }
     const std::map<int, ArmyConfigData>& GetArmyTable() const { return m_mapArmy; }
 
+    // Puts one row into its table as if its file had held it (fixtures of the battle suites).
+    void PutCharBase(const CharBase& row) { m_mapCharBase[row.m_id] = row; }
+    void PutSkillBase(const SkillBase& row) { m_mapSkill[row.m_id] = row; }
+    void PutEffectBase(const EffectBase& row) { m_mapEffect[row.m_id] = row; }
+
     // Rows of every table, by a readable name, in declaration order (the battle host prints it).
     std::vector<std::pair<std::string, size_t>> GetTableSizes() const;
     // Every copy (stage) record, by id; for hosts that walk the levels of the data set.

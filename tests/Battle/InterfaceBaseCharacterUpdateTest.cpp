@@ -594,7 +594,7 @@ TEST_F(CharacterUpdateTest, DrawingFollowsPositionFloatAndWindow)
     EXPECT_EQ(world.AnimatorOf(unit).lastPosition, NPoint(70, 75));
 }
 
-TEST_F(CharacterUpdateTest, BlockCellFromPositionStaysOffGrid)
+TEST_F(CharacterUpdateTest, BlockCellFromPositionIsClampedToTheGrid)
 {
     GCONST.MAPBLOCKWIDTH = 40;
     GCONST.MAPBLOCKHEIGHT = 30;
@@ -606,7 +606,7 @@ TEST_F(CharacterUpdateTest, BlockCellFromPositionStaysOffGrid)
     unit.SetXY(-5, 40 * 300);
     unit.PostResetPosition();
     EXPECT_EQ(unit.GetRealBlockX(), 0);
-    EXPECT_EQ(unit.GetRealBlockY(), 255);
+    EXPECT_EQ(unit.GetRealBlockY(), 39);
 }
 
 TEST_F(CharacterUpdateTest, SaveToFileGoesToTheMapsBattleLog)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "DamagetResult.h"
 #include "InterfaceBaseCharacter.h"
+#include "Magic_Show_s.h"
 
 namespace testsupport {
 
@@ -137,7 +139,10 @@ Magic_Show_s* FakeMagicSpriteMgr::CreateMagic(int magicId, uint32_t, int, uint32
     m_log.push_back("CreateMagic(" + std::to_string(magicId) + "," + std::to_string(ownerId) + "," +
                     std::to_string(targetId) + "," + std::to_string(skillId) + "," +
                     std::to_string(side) + ")");
-    return nullptr;
+    if (!makeShows)
+        return nullptr;
+    shows.push_back(std::make_unique<Magic_Show_s>());
+    return shows.back().get();
 }
 
 Magic_Show_s* FakeMagicSpriteMgr::FindMagicByCreatedID(int id)
@@ -148,7 +153,10 @@ Magic_Show_s* FakeMagicSpriteMgr::FindMagicByCreatedID(int id)
 
 // ---------------------------------------------------------------- map
 
-FakeGameMap::FakeGameMap() = default;
+FakeGameMap::FakeGameMap()
+{
+    charMgr.gameMap = this;
+}
 FakeGameMap::~FakeGameMap() = default;
 
 void FakeGameMap::OpenBattleLog(const std::string& path, const std::string& mode)
@@ -260,6 +268,170 @@ void FakeGameMap::Step(bool headless)
     AddMapLogicFrames();
     AddMapLevelFrames();
     Update(headless);
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// ---------------------------------------------------------------- unit queries and blocks
+
+namespace {
+std::string b(bool v)
+{
+    return v ? "1" : "0";
+}
+std::string n(int64_t v)
+{
+    return std::to_string(v);
+}
+int sideGroup(int side)
+{
+    return (side == 0 || side == 2) ? 0 : 1;
+}
+} // namespace
+
+uint32_t FakeCharacterMgr::GetForceAttackID(int side)
+{
+    return forceAttack[sideGroup(side)];
+}
+
+uint32_t FakeCharacterMgr::GetEnemyForceAttackID(int side)
+{
+    return forceAttack[1 - sideGroup(side)];
+}
+
+bool FakeCharacterMgr::GetCloseHeroBlock(uint32_t id, bool, int, int column, int row, int& outColumn, int& outRow)
+{
+    m_log.push_back("GetCloseHeroBlock(" + n(id) + "," + n(column) + "," + n(row) + ")");
+    if (!heroBlockFound)
+        return false;
+    outColumn = heroBlockColumn;
+    outRow = heroBlockRow;
+    return true;
+}
+
+void FakeCharacterMgr::AddToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row, int delta)
+{
+    m_log.push_back("AddToNewBlock(" + b(isHero) + "," + b(isGroupLeader) + "," + n(side) + "," + n(column) +
+                    "," + n(row) + "," + n(delta) + ")");
+}
+
+void FakeCharacterMgr::RemoveToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row)
+{
+    m_log.push_back("RemoveToNewBlock(" + b(isHero) + "," + b(isGroupLeader) + "," + n(side) + "," +
+                    n(column) + "," + n(row) + ")");
+}
+
+void FakeCharacterMgr::AddSACharacter(int column, int row, uint32_t id)
+{
+    m_log.push_back("AddSACharacter(" + n(column) + "," + n(row) + "," + n(id) + ")");
+}
+
+void FakeBuffManager::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level, uint32_t,
+                                   int32_t, const DamagetResult&, int32_t triggerKind, int32_t side)
+{
+    m_log.push_back("AddSkillBuff(" + n(caster ? caster->GetID() : 0) + "," + n(skillId) + "," + n(level) + "," +
+                    n(triggerKind) + "," + n(side) + ")");
+}
+
+void FakeBuffManager::CalZhanHunOnActionBegin(InterfaceBaseCharacter* unit)
+{
+    m_log.push_back("CalZhanHunOnActionBegin(" + n(unit ? unit->GetID() : 0) + ")");
+}
+
+void FakeBuffManager::CalZhanHunOnHited(InterfaceBaseCharacter* unit)
+{
+    m_log.push_back("CalZhanHunOnHited(" + n(unit ? unit->GetID() : 0) + ")");
+}
+
+// ---------------------------------------------------------------- fixture road
+
+const RoadLineNode* FakeGameMap::GetNextRoadZone(int side, const NPoint& point) const
+{
+    if (road.empty())
+        return InterfaceGameMap::GetNextRoadZone(side, point);
+    if (sideGroup(side) == 0) {
+        for (const RoadLineNode& line : road)
+            if (line.a.x > point.x)
+                return &line;
+        return nullptr;
+    }
+    for (auto it = road.rbegin(); it != road.rend(); ++it)
+        if (it->a.x < point.x)
+            return &*it;
+    return nullptr;
+}
+
+const RoadLineNode* FakeGameMap::GetNextRoadZone(const RoadLineNode* zone, int side) const
+{
+    if (road.empty())
+        return InterfaceGameMap::GetNextRoadZone(zone, side);
+    if (zone == nullptr || road.empty() || zone < road.data() || zone >= road.data() + road.size())
+        return nullptr;
+    const size_t index = static_cast<size_t>(zone - road.data());
+    if (sideGroup(side) == 0)
+        return index + 1 < road.size() ? &road[index + 1] : nullptr;
+    return index > 0 ? &road[index - 1] : nullptr;
+}
+
+int FakeGameMap::GetCloseRoadLine(int side, const NPoint& point) const
+{
+    if (road.empty())
+        return InterfaceGameMap::GetCloseRoadLine(side, point);
+    const RoadLineNode* line = GetNextRoadZone(side, point);
+    if (line == nullptr)
+        return 0;
+    int best = 0;
+    int64_t bestDistance = INT64_MAX;
+    for (int lane = 1; lane <= 14; ++lane) {
+        const NPoint p = InterfaceBaseCharacter::GetLanePoint(*line, lane);
+        const int64_t dx = p.x - point.x;
+        const int64_t dy = p.y - point.y;
+        if (dx * dx + dy * dy < bestDistance) {
+            bestDistance = dx * dx + dy * dy;
+            best = lane;
+        }
+    }
+    return best;
+}
+
+NPoint FakeGameMap::GetCloseRoadPos(int side, int lane, int x) const
+{
+    if (road.empty())
+        return InterfaceGameMap::GetCloseRoadPos(side, lane, x);
+    lane = std::max(0, std::min(lane, 14));
+    for (size_t i = 1; i < road.size(); ++i) {
+        const NPoint p = InterfaceBaseCharacter::GetLanePoint(road[i - 1], lane);
+        const NPoint q = InterfaceBaseCharacter::GetLanePoint(road[i], lane);
+        if (p.x <= x && x <= q.x) {
+            if (p.x == q.x)
+                return NPoint(x, p.y);
+            return NPoint(x, p.y + (x - p.x) * (q.y - p.y) / (q.x - p.x));
+        }
+    }
+    return NPoint();
+}
+
+bool FakeGameMap::IsInBattelField(int side, int x, bool both)
+{
+    if (!battleFieldFromCamera)
+        return true;
+    return InterfaceGameMap::IsInBattelField(side, x, both);
+}
+
+void FakeGameMap::AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack)
+{
+    calls.push_back("AddMapBlock(" + n(side) + "," + b(isGroupLeader) + "," + n(column) + "," + n(row) + "," +
+                    n(delta) + "," + b(attack) + ")");
+    InterfaceGameMap::AddMapBlock(side, isGroupLeader, column, row, delta, attack);
+}
+
+bool FakeGameMap::IsAttackBlock(int side, bool isGroupLeader, int column, int row) const
+{
+    if (attackBlocks.empty())
+        return InterfaceGameMap::IsAttackBlock(side, isGroupLeader, column, row);
+    return attackBlocks.count(std::make_tuple(side, column, row)) != 0;
 }
 
 } // namespace testsupport

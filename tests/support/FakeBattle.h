@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "InterfaceDamageManager.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
+#include "Magic_Show_s.h"
 
 namespace testsupport {
 
@@ -47,6 +51,34 @@ public:
     void RemoveForceAttackArray(uint32_t id) override;
     void AddDisappearArray(uint32_t id) override;
     void CalculateLinkSkill(int side) override;
+    // Queries answer from the fields below; block calls are logged as
+    // "RemoveToNewBlock(hero,leader,side,col,row)", "AddToNewBlock(hero,leader,side,col,row,delta)",
+    // "AddSACharacter(col,row,id)", "GetCloseHeroBlock(id,col,row)".
+    InterfaceGameMap* GetFitGameMap() override { return gameMap; }
+    uint32_t GetForceAttackID(int side) override;
+    uint32_t GetEnemyForceAttackID(int side) override;
+    int32_t GetSideFrontX(int side) override { return side == 0 ? frontX0 : frontX1; }
+    uint32_t GetClosestEnemyID(InterfaceBaseCharacter*) override { return closestEnemy; }
+    uint32_t GetClosestTeamEnemyID(InterfaceBaseCharacter*) override { return closestTeamEnemy; }
+    uint32_t GetBlockCloseEnemyID(InterfaceBaseCharacter*) override { return blockCloseEnemy; }
+    bool IsAlertOnBlock(int, int, int, int) override { return alertOnBlock; }
+    bool GetCloseHeroBlock(uint32_t id, bool isGroupLeader, int range, int column, int row, int& outColumn,
+                           int& outRow) override;
+    void AddToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row, int delta) override;
+    void RemoveToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row) override;
+    void AddSACharacter(int column, int row, uint32_t id) override;
+
+    InterfaceGameMap* gameMap = nullptr;
+    uint32_t forceAttack[2] = {0, 0};  // by side group (sides 0 and 2, sides 1 and 3)
+    int32_t frontX0 = 0;
+    int32_t frontX1 = 2147483647;
+    uint32_t closestEnemy = 0;
+    uint32_t closestTeamEnemy = 0;
+    uint32_t blockCloseEnemy = 0;
+    bool alertOnBlock = false;
+    bool heroBlockFound = false;
+    int heroBlockColumn = 0;
+    int heroBlockRow = 0;
 
     // Scripted answers.
     std::map<uint32_t, InterfaceBaseCharacter*> units; // FindPXCharacterByID, GetCharacterMap
@@ -79,6 +111,9 @@ public:
 
     // Scripted answers: live shows by id (FindMagicByCreatedID).
     std::map<int, Magic_Show_s*> liveShows;
+    // With true, CreateMagic answers a show it keeps (so a test can read its flags).
+    bool makeShows = false;
+    std::vector<std::unique_ptr<Magic_Show_s>> shows;
 
 private:
     CallLog& m_log;
@@ -94,6 +129,15 @@ public:
     void DealOnHeroDead(InterfaceBaseCharacter* unit) override;
     void RemoveCharBuff(uint32_t unitId) override;
     int32_t GetLastDisorderBuff(InterfaceBaseCharacter* unit) override;
+    // Logged as "AddSkillBuff(caster,skill,level,timing,side)", "CalZhanHunOnActionBegin(id)",
+    // "CalZhanHunOnHited(id)".
+    void AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level, uint32_t mainTargetId,
+                      int32_t hitIndex, const DamagetResult& result, int32_t triggerKind, int32_t side) override;
+    int32_t GetZhanHunLianJiRate(InterfaceBaseCharacter*) override { return zhanHunComboRate; }
+    void CalZhanHunOnActionBegin(InterfaceBaseCharacter* unit) override;
+    void CalZhanHunOnHited(InterfaceBaseCharacter* unit) override;
+
+    int32_t zhanHunComboRate = 0;
 
     // Scripted answers.
     bool returnLife = false;
@@ -103,7 +147,15 @@ public:
 private:
     CallLog& m_log;
 };
-class FakeCamera : public InterfaceCamera {};
+class FakeCamera : public InterfaceCamera {
+public:
+    void SetValidRange(int32_t left, int32_t right, int32_t center)
+    {
+        m_nValidLeft = left;
+        m_nValidRight = right;
+        m_nValidCenter = center;
+    }
+};
 class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {};
 
 // A battle map over the fakes above. The per-battle state of the base is public here so a test
@@ -135,6 +187,23 @@ public:
     int CheckLevelEnd() override;
     void CalLevelResultInfo() override;
     void WhenLevelEnd(int result) override;
+
+    // A fixture road: the cross lines of `road`, in order, taken as vertical at their end A's x
+    // (lines ahead of sides 0 and 2 lie at larger x); with no fixture road the map's own lanes
+    // answer. Block calls are logged as "AddMapBlock(side,leader,col,row,delta,attack)" and go on
+    // to the map's grid; IsAttackBlock answers from `attackBlocks` when any are scripted.
+    const RoadLineNode* GetNextRoadZone(int side, const NPoint& point) const override;
+    const RoadLineNode* GetNextRoadZone(const RoadLineNode* zone, int side) const override;
+    int GetCloseRoadLine(int side, const NPoint& point) const override;
+    NPoint GetCloseRoadPos(int side, int lane, int x) const override;
+    bool IsInBattelField(int side, int x, bool both) override;
+    void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack) override;
+    bool IsAttackBlock(int side, bool isGroupLeader, int column, int row) const override;
+
+    std::vector<RoadLineNode> road;
+    std::set<std::tuple<int, int, int>> attackBlocks; // (side, column, row)
+    // With false, IsInBattelField answers true everywhere; else it tests the camera's range.
+    bool battleFieldFromCamera = true;
 
     // Steps the counters the way the headless loop does for one repetition without pauses:
     // super, logic and level frame +1, then Update(headless).

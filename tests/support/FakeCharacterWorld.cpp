@@ -56,12 +56,21 @@ void FakeCharAnimator::UpdateAnimation(int32_t speed, bool skip, int32_t frames)
     steps.push_back({speed, skip, frames, m_map ? m_map->GetMapLevelFrames() : 0u});
 }
 
+int32_t FakeCharAnimator::SetAnimation(int32_t action, bool)
+{
+    animations.push_back(action);
+    m_log.push_back("SetAnimation(" + std::to_string(action) + ")");
+    return animationAnswer;
+}
+
 // ---------------------------------------------------------------- unit
 
 int32_t FakeCharacter::DoAction(int32_t action, bool flag, bool force)
 {
     actions.push_back({action, flag, force});
     m_log.push_back("DoAction(" + std::to_string(GetID()) + "," + std::to_string(action) + ")");
+    if (realActions)
+        return InterfaceBaseCharacter::DoAction(action, flag, force);
     if (doActionAnswer == 0)
         return 0;
     m_CurAction.m_wAction = static_cast<uint16_t>(action);
@@ -79,6 +88,8 @@ int32_t FakeCharacter::DoAction(int32_t action, bool flag, bool force)
 bool FakeCharacter::DoFloating()
 {
     m_log.push_back("DoFloating(" + std::to_string(GetID()) + ")");
+    if (realActions)
+        return InterfaceBaseCharacter::DoFloating();
     return true;
 }
 

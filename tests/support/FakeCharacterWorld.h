@@ -39,6 +39,11 @@ public:
     void ResumeAnimator() override;
     NPoint GetScreenPos() override { return screenPos; }
     void UpdateAnimation(int32_t speed, bool skip, int32_t frames) override;
+    // Logs "SetAnimation(action)"; answers `animationAnswer` (0 refuses the action).
+    int32_t SetAnimation(int32_t action, bool loop) override;
+
+    int32_t animationAnswer = 1;
+    std::vector<int32_t> animations;   // every action the unit asked to play
 
     std::vector<Step> steps;
     NPoint lastPosition;
@@ -51,7 +56,8 @@ private:
 
 // A unit of one fake map. The action slots that the unit logic calls record themselves;
 // DoAction also plays the action's effect on the record the way an accepted action does
-// (current action and the state it implies), answering `doActionAnswer`.
+// (current action and the state it implies), answering `doActionAnswer`. With `realActions`
+// set, DoAction and DoFloating are the unit's own (the action suites).
 class FakeCharacter : public InterfaceBaseCharacter {
 public:
     FakeCharacter(InterfaceGameMap* map, CallLog& log) : m_map(map), m_log(log) {}
@@ -72,10 +78,18 @@ public:
     void MarkComboAttacker(uint32_t attacker) { AddBeComoHit(attacker); }
     // A blink move already under way: `total` steps of `step` pixels, facing `landX` at the end.
     void StartShunYi(NPoint step, int32_t total, int32_t landX);
+    void SetComboState(bool attacking, int32_t count) { m_bComboAttacking = attacking; m_nComboCount = count; }
+    void SetFloatState(bool floating, NPoint offset) { m_bFloating = floating; m_ptFloatOffset = offset; }
+    void SetRepelState(bool repeling, uint32_t attacker) { m_bRepeling = repeling; m_dwRepelingAttacker = attacker; }
+    void SetDeadFlags(bool dead, bool comboDead) { m_bDead = dead; m_bComboDead = comboDead; }
+    void SetBlock(uint8_t bx, uint8_t by) { m_byBlockX = bx; m_byBlockY = by; }
+    void SetFacing(uint8_t dir) { m_CurAction.m_byDir = dir; }
+    void AddZhanHun(int32_t id, int32_t level) { m_vecZhanHun.emplace_back(id, level); }
 
     int32_t heroId = 0;
     int32_t raceType = 0;
     int32_t doActionAnswer = 1;
+    bool realActions = false;
     bool allMembersKilled = false;
     struct ActionCall {
         int32_t action;

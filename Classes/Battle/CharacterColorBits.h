@@ -1,0 +1,17 @@
+#pragma once
+// The status-colour bits the unit logic tests: each effect of ids 1001 to 1065 sets one bit of a
+// unit's 64-bit colour mask while it holds.
+
+#include <cstdint>
+
+namespace CharacterColorBits {
+constexpr uint64_t kStunA = 1;
+constexpr uint64_t kStunB = 2;
+constexpr uint64_t kFrozen = 16;
+constexpr uint64_t kTaunted = 1ull << 24;
+constexpr uint64_t kFightsUnitsOnly = 1ull << 25;   // may not hit buildings
+constexpr uint64_t kInvincible = 1ull << 27;
+constexpr uint64_t kHidden = 1ull << 28;            // also invincible
+constexpr uint64_t kSoulCombo = 1ull << 34;
+constexpr uint64_t kStunBit35 = 1ull << 35;
+} // namespace CharacterColorBits
