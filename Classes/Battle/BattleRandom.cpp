@@ -16,44 +16,53 @@ constexpr int kSR2 = 1;
 constexpr uint32_t kMask[4] = {0xdfffffefu, 0xddfecb7fu, 0xbffaffffu, 0xbffffff6u};
 constexpr uint32_t kParity[4] = {0x00000001u, 0x00000000u, 0x00000000u, 0x13c9e684u};
 
-// Word 0 of a block is its least significant 32 bits.
+// A 128-bit block as two 64-bit halves; word 0 of the block is the low half's low 32 bits.
+// The 32-bit lanes of the recursion are worked two at a time, with masks that stop the bits a
+// 64-bit shift carries from one lane into the other.
 struct Block {
-    uint32_t u[4];
+    uint64_t lo;
+    uint64_t hi;
 };
 
+constexpr uint64_t Pair(uint32_t low, uint32_t high)
+{
+    return (uint64_t(high) << 32) | low;
+}
+
+// Composed word by word, so the state means the same on any byte order.
 inline Block Load(const uint32_t* words)
 {
-    return Block{{words[0], words[1], words[2], words[3]}};
+    return Block{Pair(words[0], words[1]), Pair(words[2], words[3])};
 }
 
-inline Block ShiftLeftBytes(const Block& in, int bytes)
+inline void Store(uint32_t* words, const Block& b)
 {
-    uint64_t hi = (uint64_t(in.u[3]) << 32) | in.u[2];
-    uint64_t lo = (uint64_t(in.u[1]) << 32) | in.u[0];
-    const int bits = bytes * 8;
-    uint64_t outHi = (hi << bits) | (lo >> (64 - bits));
-    uint64_t outLo = lo << bits;
-    return Block{{uint32_t(outLo), uint32_t(outLo >> 32), uint32_t(outHi), uint32_t(outHi >> 32)}};
+    words[0] = uint32_t(b.lo);
+    words[1] = uint32_t(b.lo >> 32);
+    words[2] = uint32_t(b.hi);
+    words[3] = uint32_t(b.hi >> 32);
 }
 
-inline Block ShiftRightBytes(const Block& in, int bytes)
-{
-    uint64_t hi = (uint64_t(in.u[3]) << 32) | in.u[2];
-    uint64_t lo = (uint64_t(in.u[1]) << 32) | in.u[0];
-    const int bits = bytes * 8;
-    uint64_t outLo = (lo >> bits) | (hi << (64 - bits));
-    uint64_t outHi = hi >> bits;
-    return Block{{uint32_t(outLo), uint32_t(outLo >> 32), uint32_t(outHi), uint32_t(outHi >> 32)}};
-}
+// (x >> SR1) & MSK per 32-bit lane: the low lane also drops what the high lane shifted into it.
+constexpr uint64_t kMaskLo = Pair(kMask[0] & (0xFFFFFFFFu >> kSR1), kMask[1]);
+constexpr uint64_t kMaskHi = Pair(kMask[2] & (0xFFFFFFFFu >> kSR1), kMask[3]);
+// x << SL1 per 32-bit lane: the high lane drops what the low lane shifted into it.
+constexpr uint64_t kKeepSL1 = Pair(0xFFFFFFFFu, 0xFFFFFFFFu << kSL1);
 
 // One step of the SFMT recursion: the new value of block a, from a, the block POS1 ahead (b)
-// and the two blocks made just before (c, then d).
-inline void Recurse(uint32_t* out, const Block& a, const Block& b, const Block& c, const Block& d)
+// and the two blocks made just before (c, then d). SL2 and SR2 shift the whole 128-bit block.
+inline Block Recurse(const Block& a, const Block& b, const Block& c, const Block& d)
 {
-    const Block x = ShiftLeftBytes(a, kSL2);
-    const Block y = ShiftRightBytes(c, kSR2);
-    for (int k = 0; k < 4; ++k)
-        out[k] = a.u[k] ^ x.u[k] ^ ((b.u[k] >> kSR1) & kMask[k]) ^ y.u[k] ^ (d.u[k] << kSL1);
+    const int left = kSL2 * 8;
+    const int right = kSR2 * 8;
+    const uint64_t xLo = a.lo << left;
+    const uint64_t xHi = (a.hi << left) | (a.lo >> (64 - left));
+    const uint64_t yLo = (c.lo >> right) | (c.hi << (64 - right));
+    const uint64_t yHi = c.hi >> right;
+    Block r;
+    r.lo = a.lo ^ xLo ^ ((b.lo >> kSR1) & kMaskLo) ^ yLo ^ ((d.lo << kSL1) & kKeepSL1);
+    r.hi = a.hi ^ xHi ^ ((b.hi >> kSR1) & kMaskHi) ^ yHi ^ ((d.hi << kSL1) & kKeepSL1);
+    return r;
 }
 
 inline uint32_t MixFold(uint32_t x)
@@ -184,11 +193,22 @@ void BattleRandom::Regenerate()
     uint32_t* w = m_state;
     Block c = Load(w + 4 * (kBlocks - 2));
     Block d = Load(w + 4 * (kBlocks - 1));
-    for (int i = 0; i < kBlocks; ++i) {
-        const int j = (i + kPos1) % kBlocks;
-        Recurse(w + 4 * i, Load(w + 4 * i), Load(w + 4 * j), c, d);
+    // Two runs so the block POS1 ahead needs no wrap-around test: in the second it has already
+    // been renewed in this pass, as the recursion requires.
+    int i = 0;
+    for (; i < kBlocks - kPos1; ++i) {
+        uint32_t* a = w + 4 * i;
+        const Block r = Recurse(Load(a), Load(a + 4 * kPos1), c, d);
+        Store(a, r);
         c = d;
-        d = Load(w + 4 * i);
+        d = r;
+    }
+    for (; i < kBlocks; ++i) {
+        uint32_t* a = w + 4 * i;
+        const Block r = Recurse(Load(a), Load(a + 4 * (kPos1 - kBlocks)), c, d);
+        Store(a, r);
+        c = d;
+        d = r;
     }
     m_index = 0;
 }

@@ -55,7 +55,7 @@ private:
     void Regenerate();
 
     std::vector<uint32_t> m_seed;
-    uint32_t m_state[kStateWords];
+    uint32_t m_state[kStateWords] = {};
     // Next word of m_state to hand out; kStateWords means the block must be regenerated first.
     int m_index = kStateWords;
     uint64_t m_drawCount = 0;

@@ -5,4 +5,5 @@
 class InterfaceBaseMagicSprite {
 public:
     virtual ~InterfaceBaseMagicSprite();
+    virtual void SetVisible(bool /*visible*/) {}
 };

@@ -1,7 +1,24 @@
 #pragma once
 // Adds, stacks, times and applies the buffs of the units of one battle map.
 
+#include <cstdint>
+
+class InterfaceBaseCharacter;
+
 class InterfaceBuffManager {
 public:
     virtual ~InterfaceBuffManager();
+
+    // Operations a dying or disordered unit calls; each default is the answer of a unit without
+    // buffs.
+    // True when a buff brings the unit back to life; the hit points to return with are written.
+    virtual bool DealReturnLife(InterfaceBaseCharacter* unit, int64_t& reliveHp);
+    // Settles the soul effects of a hero that stays dead.
+    virtual void CalZhanHunOnHeroDead(InterfaceBaseCharacter* unit);
+    // A unit died (for good).
+    virtual void DealOnHeroDead(InterfaceBaseCharacter* unit);
+    // Drops every buff of the unit.
+    virtual void RemoveCharBuff(uint32_t unitId);
+    // Effect type of the unit's last chaos, fear or taunt buff (1014, 1015, 1035), or 0.
+    virtual int32_t GetLastDisorderBuff(InterfaceBaseCharacter* unit);
 };

@@ -24,3 +24,22 @@ bool InterfaceCharacterMgr::DoStartLinkSkillByUI(int)
 }
 
 void InterfaceCharacterMgr::DoDealForceAttackClick(uint32_t) {}
+
+const std::map<uint32_t, InterfaceBaseCharacter*>& InterfaceCharacterMgr::GetCharacterMap()
+{
+    static const std::map<uint32_t, InterfaceBaseCharacter*> kNone;
+    return kNone;
+}
+
+InterfaceBaseCharacter* InterfaceCharacterMgr::FindPXGroupHeaderByID(uint32_t)
+{
+    return nullptr;
+}
+
+void InterfaceCharacterMgr::ChangeBtHeroState(int, int, bool) {}
+
+void InterfaceCharacterMgr::RemoveForceAttackArray(uint32_t) {}
+
+void InterfaceCharacterMgr::AddDisappearArray(uint32_t) {}
+
+void InterfaceCharacterMgr::CalculateLinkSkill(int) {}

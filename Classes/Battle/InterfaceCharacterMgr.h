@@ -3,6 +3,7 @@
 // the map and the command queue call; the manager's own logic grows around them.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class InterfaceBaseCharacter;
@@ -30,4 +31,19 @@ public:
     virtual bool DoStartLinkSkillByUI(int linkId);
     // The player forced side 0 onto the unit with that id.
     virtual void DoDealForceAttackClick(uint32_t id);
+
+    // Operations the units call when they change state; each default is the answer of an
+    // empty battlefield.
+    // Every registered unit by id.
+    virtual const std::map<uint32_t, InterfaceBaseCharacter*>& GetCharacterMap();
+    // The group leader with that unit id, or null.
+    virtual InterfaceBaseCharacter* FindPXGroupHeaderByID(uint32_t id);
+    // HUD hook: a hero button shows or leaves one of its states (presentation only).
+    virtual void ChangeBtHeroState(int buttonIndex, int state, bool on);
+    // The unit no longer shows the forced-target hint.
+    virtual void RemoveForceAttackArray(uint32_t id);
+    // Files the unit for removal.
+    virtual void AddDisappearArray(uint32_t id);
+    // Recomputes the link skills offered to that side.
+    virtual void CalculateLinkSkill(int side);
 };

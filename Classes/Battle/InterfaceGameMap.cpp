@@ -538,6 +538,13 @@ void InterfaceGameMap::AddNextWave(int wave)
         m_deadArmyWaves.insert(wave);
 }
 
+void InterfaceGameMap::AddSpecialNpcDead(uint32_t id)
+{
+    if (m_specialNpcDeadWave.count(id) || m_specialNpcDeadJuQing.count(id) ||
+        m_specialNpcDeadTrigger.count(id))
+        m_deadSpecialNpcs.insert(id);
+}
+
 void InterfaceGameMap::UpdateWavesAndTriggers() {}
 
 void InterfaceGameMap::GiveLuckyAnger()

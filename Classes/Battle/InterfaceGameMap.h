@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BattleLuck.h"
+#include "NPoint.h"
 #include "BattleRandom.h"
 #include "PXLevelData.h"
 #include "PXMapTmxData.h"
@@ -224,6 +225,13 @@ public:
     // The last unit of an NPC wave (side 1) or of an army wave (side 0) died.
     void AddDeadUpWave(int wave);
     void AddNextWave(int wave);
+    // A unit died that may be a special NPC (or the last member of a special group): kept when
+    // one of the three death maps names it.
+    void AddSpecialNpcDead(uint32_t id);
+    // The view origin in map pixels; unit visuals are placed at their map position minus it.
+    // Only the client moves it; the headless map keeps (0, 0).
+    NPoint GetWndPos() const { return m_wndPos; }
+    void SetWndPos(NPoint origin) { m_wndPos = origin; }
 
     // ---- Object pools (one per record type; NEW_ gives null when the pool can give none).
     CharFightAttribute* NEW_CharFightAttribute();
@@ -331,6 +339,7 @@ protected:
     std::map<uint32_t, int> m_specialNpcDeadWave;
     std::map<uint32_t, int> m_specialNpcDeadJuQing;
     std::map<uint32_t, int> m_specialNpcDeadTrigger;
+    NPoint m_wndPos;
     std::map<uint32_t, int> m_inheritHp;
     int m_armyCreated[2] = {0, 0};
 

@@ -7,3 +7,8 @@ Magic_Show_s* InterfaceMagicSpriteMgr::CreateMagic(int, uint32_t, int, uint32_t,
 {
     return nullptr;
 }
+
+Magic_Show_s* InterfaceMagicSpriteMgr::FindMagicByCreatedID(int)
+{
+    return nullptr;
+}

@@ -18,4 +18,6 @@ public:
                                       uint32_t targetId, int skillId, int, const NPoint& startPoint,
                                       const NPoint& targetPoint, int, int offsetX, int offsetY,
                                       int side);
+    // The live show made with that id, or null. The default knows no live show.
+    virtual Magic_Show_s* FindMagicByCreatedID(int id);
 };

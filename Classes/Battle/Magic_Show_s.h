@@ -19,6 +19,12 @@ struct Magic_Show_s {
     Magic_Show_s(const Magic_Show_s&) = delete;
     Magic_Show_s& operator=(const Magic_Show_s&) = delete;
 
+    // Forwarded to the visual when there is one.
+    void SetVisible(bool visible);
+    // The unit with that id leaves the cast's combo targets: its entry, when its count is 1,
+    // is cleared.
+    void RemoveFromComboTarget(uint32_t id);
+
     Magic_Node_s* node = nullptr;
     Magic_Ref_s* reference = nullptr;
     Magic_Unit_s* unit = nullptr;

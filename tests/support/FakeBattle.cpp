@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "InterfaceBaseCharacter.h"
+
 namespace testsupport {
 
 int countCalls(const CallLog& log, const std::string& call)
@@ -63,6 +65,63 @@ void FakeCharacterMgr::DoDealForceAttackClick(uint32_t id)
     m_log.push_back("DoDealForceAttackClick(" + std::to_string(id) + ")");
 }
 
+InterfaceBaseCharacter* FakeCharacterMgr::FindPXGroupHeaderByID(uint32_t id)
+{
+    auto it = groupHeaders.find(id);
+    return it == groupHeaders.end() ? nullptr : it->second;
+}
+
+void FakeCharacterMgr::ChangeBtHeroState(int buttonIndex, int state, bool on)
+{
+    m_log.push_back("ChangeBtHeroState(" + std::to_string(buttonIndex) + "," +
+                    std::to_string(state) + "," + (on ? "1" : "0") + ")");
+}
+
+void FakeCharacterMgr::RemoveForceAttackArray(uint32_t id)
+{
+    m_log.push_back("RemoveForceAttackArray(" + std::to_string(id) + ")");
+}
+
+void FakeCharacterMgr::AddDisappearArray(uint32_t id)
+{
+    m_log.push_back("AddDisappearArray(" + std::to_string(id) + ")");
+}
+
+void FakeCharacterMgr::CalculateLinkSkill(int side)
+{
+    m_log.push_back("CalculateLinkSkill(" + std::to_string(side) + ")");
+}
+
+// ---------------------------------------------------------------- buff manager
+
+bool FakeBuffManager::DealReturnLife(InterfaceBaseCharacter* unit, int64_t& reliveHp)
+{
+    m_log.push_back("DealReturnLife(" + std::to_string(unit ? unit->GetID() : 0) + ")");
+    if (returnLife)
+        reliveHp = returnLifeHp;
+    return returnLife;
+}
+
+void FakeBuffManager::CalZhanHunOnHeroDead(InterfaceBaseCharacter* unit)
+{
+    m_log.push_back("CalZhanHunOnHeroDead(" + std::to_string(unit ? unit->GetID() : 0) + ")");
+}
+
+void FakeBuffManager::DealOnHeroDead(InterfaceBaseCharacter* unit)
+{
+    m_log.push_back("DealOnHeroDead(" + std::to_string(unit ? unit->GetID() : 0) + ")");
+}
+
+void FakeBuffManager::RemoveCharBuff(uint32_t unitId)
+{
+    m_log.push_back("RemoveCharBuff(" + std::to_string(unitId) + ")");
+}
+
+int32_t FakeBuffManager::GetLastDisorderBuff(InterfaceBaseCharacter*)
+{
+    return lastDisorderBuff;
+}
+
 // ---------------------------------------------------------------- other managers
 
 void FakeDamageManager::ChangerWeather(int weatherId)
@@ -79,6 +138,12 @@ Magic_Show_s* FakeMagicSpriteMgr::CreateMagic(int magicId, uint32_t, int, uint32
                     std::to_string(targetId) + "," + std::to_string(skillId) + "," +
                     std::to_string(side) + ")");
     return nullptr;
+}
+
+Magic_Show_s* FakeMagicSpriteMgr::FindMagicByCreatedID(int id)
+{
+    auto it = liveShows.find(id);
+    return it == liveShows.end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------- map

@@ -39,9 +39,18 @@ public:
     bool GetWeakSide() override;
     bool DoStartLinkSkillByUI(int linkId) override;
     void DoDealForceAttackClick(uint32_t id) override;
+    // The unit-facing operations: logged as "ChangeBtHeroState(button,state,0|1)",
+    // "RemoveForceAttackArray(id)", "AddDisappearArray(id)", "CalculateLinkSkill(side)".
+    const std::map<uint32_t, InterfaceBaseCharacter*>& GetCharacterMap() override { return units; }
+    InterfaceBaseCharacter* FindPXGroupHeaderByID(uint32_t id) override;
+    void ChangeBtHeroState(int buttonIndex, int state, bool on) override;
+    void RemoveForceAttackArray(uint32_t id) override;
+    void AddDisappearArray(uint32_t id) override;
+    void CalculateLinkSkill(int side) override;
 
     // Scripted answers.
-    std::map<uint32_t, InterfaceBaseCharacter*> units; // FindPXCharacterByID
+    std::map<uint32_t, InterfaceBaseCharacter*> units; // FindPXCharacterByID, GetCharacterMap
+    std::map<uint32_t, InterfaceBaseCharacter*> groupHeaders; // FindPXGroupHeaderByID
     std::map<int, std::vector<uint32_t>> heroLists;    // GetHeroListBySide, by side
     bool weakSide = false;
     bool linkSkillStarts = true;
@@ -66,12 +75,34 @@ public:
     Magic_Show_s* CreateMagic(int magicId, uint32_t flags, int, uint32_t ownerId, uint32_t targetId,
                               int skillId, int, const NPoint& startPoint, const NPoint& targetPoint,
                               int, int offsetX, int offsetY, int side) override;
+    Magic_Show_s* FindMagicByCreatedID(int id) override;
+
+    // Scripted answers: live shows by id (FindMagicByCreatedID).
+    std::map<int, Magic_Show_s*> liveShows;
 
 private:
     CallLog& m_log;
 };
 
-class FakeBuffManager : public InterfaceBuffManager {};
+// Logs "DealReturnLife(id)", "CalZhanHunOnHeroDead(id)", "DealOnHeroDead(id)",
+// "RemoveCharBuff(id)".
+class FakeBuffManager : public InterfaceBuffManager {
+public:
+    explicit FakeBuffManager(CallLog& log) : m_log(log) {}
+    bool DealReturnLife(InterfaceBaseCharacter* unit, int64_t& reliveHp) override;
+    void CalZhanHunOnHeroDead(InterfaceBaseCharacter* unit) override;
+    void DealOnHeroDead(InterfaceBaseCharacter* unit) override;
+    void RemoveCharBuff(uint32_t unitId) override;
+    int32_t GetLastDisorderBuff(InterfaceBaseCharacter* unit) override;
+
+    // Scripted answers.
+    bool returnLife = false;
+    int64_t returnLifeHp = 0;
+    int32_t lastDisorderBuff = 0;
+
+private:
+    CallLog& m_log;
+};
 class FakeCamera : public InterfaceCamera {};
 class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {};
 
@@ -97,6 +128,7 @@ public:
     InterfaceCamera* GetFitCamera() override;
     InterfaceDamageManager* GetDamageMgr() override;
 
+    bool IsNpcBornPause() override { return npcBornPause; }
     int OnSlowMotion() override;
     void StartJuQing() override;
     void DealEventData() override;
@@ -113,6 +145,7 @@ public:
     int endCodeAnswer = 0;
     // With false, GetFitCharMgr and the other getters answer null.
     bool managersPresent = true;
+    bool npcBornPause = false;
 
     CallLog calls;                   // map slots and managers, in order
     std::vector<std::string> battleLog; // lines given to SaveToFile
@@ -120,11 +153,15 @@ public:
     FakeCharacterMgr charMgr{calls};
     FakeDamageManager damageMgr{calls};
     FakeMagicSpriteMgr magicSpriteMgr{calls};
-    FakeBuffManager buffMgr;
+    FakeBuffManager buffMgr{calls};
     FakeCamera camera;
     FakeCharacterSpriteMgr charSpriteMgr;
 
+    using InterfaceGameMap::m_autoFight;
     using InterfaceGameMap::m_battleType;
+    using InterfaceGameMap::m_deadSpecialNpcs;
+    using InterfaceGameMap::m_slowSpeed;
+    using InterfaceGameMap::m_specialNpcDeadTrigger;
     using InterfaceGameMap::m_buildCreated;
     using InterfaceGameMap::m_copyId;
     using InterfaceGameMap::m_copyType;

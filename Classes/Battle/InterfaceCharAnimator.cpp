@@ -1,0 +1,3 @@
+#include "InterfaceCharAnimator.h"
+
+InterfaceCharAnimator::~InterfaceCharAnimator() = default;

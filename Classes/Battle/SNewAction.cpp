@@ -1,0 +1,3 @@
+#include "SNewAction.h"
+
+SNewAction::~SNewAction() = default;

@@ -1,0 +1,44 @@
+#pragma once
+// Drives one node's task: the unit's behaviour slots, and the child slot inside every composite
+// task. A behaviour borrows its node; the unit owns the root node of each of its trees.
+
+#include "AnyData.h"
+
+namespace PX {
+namespace AI {
+namespace BehaviorTree {
+
+class BTNode;
+class Task;
+
+class Behavior {
+public:
+    // Status while the installed task has not been started (or has just ended).
+    static constexpr int kNotStarted = -1;
+
+    Behavior() = default;
+    Behavior(const Behavior&) = delete;
+    Behavior& operator=(const Behavior&) = delete;
+
+    // Uninstall, then take the node and its (cached) task. A null node leaves the slot empty.
+    void Install(BTNode* node);
+    // Lets go of the task without terminating it; the task stays cached in its node with
+    // whatever state it had.
+    void Uninstall();
+    // Starts the task when it has not been started, updates it, and ends it on any result but
+    // running. An empty slot reports failure.
+    int Update(const AnyData& input, AnyData& output);
+
+    BTNode* GetRoot() const { return m_root; }
+    Task* GetTask() const { return m_task; }
+    int GetStatus() const { return m_status; }
+
+private:
+    BTNode* m_root = nullptr;
+    Task* m_task = nullptr;
+    int m_status = kNotStarted;
+};
+
+} // namespace BehaviorTree
+} // namespace AI
+} // namespace PX

@@ -1,0 +1,29 @@
+#pragma once
+// A node with an ordered list of child nodes, which it owns.
+
+#include "BTNode.h"
+
+#include <memory>
+#include <vector>
+
+namespace PX {
+namespace AI {
+namespace BehaviorTree {
+
+class CompositeNode : public BTNode {
+public:
+    using BTNode::BTNode;
+
+    // Appends the child and becomes its parent; a null node is ignored.
+    void AddChild(BTNode* child);
+    // The child at index, or null for an index below 0 or past the end.
+    BTNode* GetChild(int index) const;
+    int GetChildCount() const { return int(m_children.size()); }
+
+private:
+    std::vector<std::unique_ptr<BTNode>> m_children;
+};
+
+} // namespace BehaviorTree
+} // namespace AI
+} // namespace PX

@@ -1,0 +1,28 @@
+#pragma once
+// The running state one behaviour-tree node makes for itself. A task is owned by the node that
+// made it and lives as long as that node.
+
+#include "AnyData.h"
+
+namespace PX {
+namespace AI {
+namespace BehaviorTree {
+
+// Result of every task update.
+enum : int {
+    kRunning = 0,
+    kSuccess = 1,
+    kFailure = 2,
+};
+
+class Task {
+public:
+    virtual ~Task() = default;
+    virtual void OnInit(const AnyData& input) = 0;
+    virtual int OnUpdate(const AnyData& input, AnyData& output) = 0;
+    virtual void OnTerminate(const AnyData& input) = 0;
+};
+
+} // namespace BehaviorTree
+} // namespace AI
+} // namespace PX

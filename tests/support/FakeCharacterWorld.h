@@ -1,0 +1,113 @@
+#pragma once
+// Fakes for the battle character suites, over the shared map and manager fakes of FakeBattle.h:
+// an animator that records every call, and a concrete unit of the map that records the action
+// slots the unit logic calls. FakeCharacterWorld wires both to one fake map and its managers.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeBattle.h"
+#include "InterfaceBaseCharacter.h"
+#include "InterfaceCharAnimator.h"
+
+namespace testsupport {
+
+// Logs "SetDeadAnimation", "SetVisible(0)" and the like to the shared call log; animation steps
+// are also kept as records so a test can compare them frame by frame.
+class FakeCharAnimator : public InterfaceCharAnimator {
+public:
+    struct Step {
+        int32_t speed;
+        bool skip;
+        int32_t frames;
+        uint32_t levelFrame;  // the map's level frame when the step was given
+    };
+
+    FakeCharAnimator(InterfaceBaseCharacter* owner, CallLog& log, const InterfaceGameMap* map)
+        : InterfaceCharAnimator(owner), m_log(log), m_map(map) {}
+
+    void SetPosition(NPoint position) override;
+    void SetLocalZOrder(int32_t zorder) override;
+    void SetScale(float scale) override;
+    void SetDeadAnimation() override;
+    void SetReliveAnimation() override;
+    void SetFlipX(bool flip) override;
+    void SetVisible(bool visible) override;
+    void PauseAnimator() override;
+    void ResumeAnimator() override;
+    NPoint GetScreenPos() override { return screenPos; }
+    void UpdateAnimation(int32_t speed, bool skip, int32_t frames) override;
+
+    std::vector<Step> steps;
+    NPoint lastPosition;
+    NPoint screenPos;
+
+private:
+    CallLog& m_log;
+    const InterfaceGameMap* m_map;
+};
+
+// A unit of one fake map. The action slots that the unit logic calls record themselves;
+// DoAction also plays the action's effect on the record the way an accepted action does
+// (current action and the state it implies), answering `doActionAnswer`.
+class FakeCharacter : public InterfaceBaseCharacter {
+public:
+    FakeCharacter(InterfaceGameMap* map, CallLog& log) : m_map(map), m_log(log) {}
+
+    InterfaceGameMap* GetFitGameMap() override { return m_map; }
+    int32_t GetHeroID() override { return heroId; }
+    int32_t GetRaceType() override { return raceType; }
+    int32_t DoAction(int32_t action, bool flag, bool force) override;
+    bool DoFloating() override;
+    bool AllMemberKilled() override { return allMembersKilled; }
+
+    // Arranges a float the way a float hit starts one: rising to `height` by `risePerFrame`.
+    void StartFloat(int32_t height, int32_t risePerFrame);
+    void SetActionNumber(uint16_t action) { m_CurAction.m_wAction = action; }
+    void SetSlowDown(uint32_t endFrame, int32_t offset);
+    void SetComboSpeedOffset(int32_t offset) { m_nAnimSpeedOffset = offset; }
+    void SetHitByFloat(bool hit) { m_bHitedByFloat = hit; }
+    void MarkComboAttacker(uint32_t attacker) { AddBeComoHit(attacker); }
+    // A blink move already under way: `total` steps of `step` pixels, facing `landX` at the end.
+    void StartShunYi(NPoint step, int32_t total, int32_t landX);
+
+    int32_t heroId = 0;
+    int32_t raceType = 0;
+    int32_t doActionAnswer = 1;
+    bool allMembersKilled = false;
+    struct ActionCall {
+        int32_t action;
+        bool flag;
+        bool force;
+    };
+    std::vector<ActionCall> actions;
+
+private:
+    InterfaceGameMap* m_map;
+    CallLog& m_log;
+};
+
+// One fake map with its managers and the units a test creates on it. Units are registered
+// with the character manager (by id) and get the map's managers and a recording animator.
+class FakeCharacterWorld {
+public:
+    FakeCharacterWorld();
+    FakeCharacterWorld(const FakeCharacterWorld&) = delete;
+    FakeCharacterWorld& operator=(const FakeCharacterWorld&) = delete;
+
+    // A unit of that id with 100 hit points; `withAnimator` false leaves it without one.
+    FakeCharacter& AddUnit(uint32_t id, bool withAnimator = true);
+    FakeCharAnimator& AnimatorOf(FakeCharacter& unit);
+    // Removes a unit from the world (destroyed, as a unit the manager has let go of).
+    void DestroyUnit(uint32_t id);
+
+    FakeGameMap map;
+    CallLog& calls;
+
+private:
+    std::vector<std::unique_ptr<FakeCharacter>> m_units;
+};
+
+} // namespace testsupport
