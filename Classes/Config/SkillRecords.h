@@ -1,0 +1,125 @@
+#pragma once
+// Records of the skill, effect, link-skill, war-soul and person-buff tables. Members follow
+// the record order; a member named by its role notes the numbered value it holds in the table.
+
+#include "DamageRule.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A pair of numbers of a skill's float or repel list.
+struct FloatData {
+    int32_t m_first = 0;  // float height or repel distance
+    int32_t m_second = 0; // frames
+};
+
+// A frame event of a skill's attack animation: "frame-value-name".
+struct EventAttrData {
+    int32_t m_frame = 0;
+    int32_t m_value = 0;
+    std::string m_name;
+};
+
+struct SkillBase {
+    int32_t m_id = 0;
+    int32_t m_kind = 0;            // skill value 1: 2 heals, 3 passive, ...
+    int32_t m_targetRule = 0;      // skill value 2
+    int32_t m_detailRule = 0;      // skill value 3
+    int32_t m_targetCount = 0;     // skill value 4
+    int32_t m_rangeKind = 0;       // range count: 1 square of size, 2 width and height
+    int32_t m_rangeSize = 0;       // range first, copy 1
+    int32_t m_rangeWidth = 0;      // range first, copy 2
+    int32_t m_rangeFirstCopy = 0;  // range first, copy 3
+    int32_t m_rangeHeight = 0;     // range second
+    int32_t m_cooldown = 0;        // skill value 5, in frames
+    DamageRule m_baseRule;         // first rule
+    std::vector<DamageRule> m_ruleList;
+    DamageRule m_levelRule;        // second rule: added once per skill level
+    std::vector<int32_t> m_effectList; // skill list: effect ids the skill carries
+    int32_t m_startMagic = 0;      // skill value 6
+    int32_t m_effectMagic = 0;     // skill value 7
+    int32_t m_hitMagic = 0;        // skill value 8
+    int32_t m_keepTargets = 0;     // skill value 9: above 0 later hits reuse the first targets
+    int32_t m_heiPingFrames = 0;   // skill value 10: black-screen length
+    int32_t m_slowdownFrames = 0;  // skill value 11
+    std::vector<FloatData> m_floatList; // first pair list: (height, frames)
+    std::vector<FloatData> m_repelList; // second pair list: (distance, frames)
+    int32_t m_blinkSide = 0;       // skill value 12
+    int32_t m_blinkOffset = 0;     // skill value 13
+    int32_t m_blinkFrames = 0;     // skill value 14
+    int32_t m_returnFrames = 0;    // skill value 15
+    std::vector<EventAttrData> m_events;
+    int32_t m_linkMagic = 0;       // skill value 16
+    int32_t m_noFallback = 0;      // skill value 17: target fallback only when 0
+};
+
+struct AttrAddorReduce {
+    int32_t m_attrType = 0;
+    bool m_add = false; // true when the flag was 1
+};
+
+struct EffectBase {
+    int32_t m_id = 0;
+    int32_t m_kind = 0;            // effect value 1: 1 buff, 2 debuff
+    int32_t m_applyMode = 0;       // effect value 2: 1 at once, 2 add and start, 3 add
+    int32_t m_targetScope = 0;     // effect value 3: 1 holder, 2 anyone, 3 others
+    int32_t m_effectType = 0;      // effect value 4
+    int32_t m_triggerKind = 0;     // effect value 5
+    int32_t m_searchMode = 0;      // range count
+    int32_t m_searchRadius = 0;    // range first, copy 1
+    int32_t m_searchWidth = 0;     // range first, copy 2
+    int32_t m_rangeFirstCopy = 0;  // range first, copy 3
+    int32_t m_searchHeight = 0;    // range second
+    int32_t m_targetRule = 0;      // effect value 6
+    int32_t m_detailRule = 0;      // effect value 7
+    int32_t m_targetCount = 0;     // effect value 8
+    int32_t m_baseChance = 0;      // effect value 9, ten-thousandths
+    int32_t m_levelChance = 0;     // effect value 10, ten-thousandths per level
+    int32_t m_magic = 0;           // effect value 11: magic shown while the effect holds
+    std::vector<AttrAddorReduce> m_attrChanges;
+    std::vector<DamageRule> m_rules;
+    std::vector<DamageRule> m_levelRules;
+    std::vector<DamageRule> m_secondRules;
+    std::vector<DamageRule> m_secondLevelRules;
+    int32_t m_baseDuration = 0;    // effect value 12, seconds
+    int32_t m_levelDuration = 0;   // effect value 13, seconds per level
+    int32_t m_tickCount = 0;       // effect value 14
+    int32_t m_haloCapacity = 0;    // effect value 15
+    int32_t m_exclusionGroup = 0;  // effect value 16
+    int32_t m_priority = 0;        // effect value 17
+    int32_t m_firstKindValue = 0;
+    int32_t m_secondKindValue = 0;
+    bool m_replaceSameCaster = false; // flag 1
+    bool m_replaceSameType = false;   // flag 2
+    int32_t m_noFallback = 0;      // effect value 18
+    int32_t m_value19 = 0;
+    bool m_flag3 = false;
+    int32_t m_loopMagic = 0;       // effect value 20
+    int32_t m_value21 = 0;
+    int32_t m_value22 = 0;
+};
+
+struct LianXieNode {
+    int32_t m_id = 0;
+    std::vector<int32_t> m_members; // hero ids, or one trait condition
+    int32_t m_kind = 0;             // link value 1: 1 named heroes (sorted), 2 a trait condition
+    int32_t m_countThreshold = 0;   // link value 2
+    int32_t m_skillId = 0;          // link value 3
+    int32_t m_energyCost = 0;       // link value 4
+    int32_t m_linkValue5 = 0;
+    int32_t m_linkValue6 = 0;
+    int32_t m_group = 0;            // trait group: rows of kind 2 with the same text share it
+};
+
+struct PersonBattelBuff {
+    int32_t m_id = 0;
+    int32_t m_values[5] = {};
+};
+
+struct ZhanHunData {
+    int32_t m_a = 0;
+    int32_t m_b = 0;
+    std::vector<DamageRule> m_rules;
+    int32_t m_value = 0;
+};

@@ -1,0 +1,247 @@
+// dawnpike-sample-data SRC_DIR OUT_DIR
+// Builds the sample game data: every readable table source SRC_DIR/tables/<path>.txt becomes
+// the binary table OUT_DIR/<path>.dbc, and every other file under SRC_DIR is copied to OUT_DIR
+// unchanged, sub-folders kept.
+//
+// A table source is a list of rows; a row starts with a line "[label]" and gives its fields as
+// "name = value" lines (a field it leaves out is 0 or empty). Lines starting with "#" are
+// comments. The field names and kinds of each table are the schemas below, in file order.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Kinds: i int32, f float32, l int64, t 64-byte text, s length-prefixed string.
+struct Field {
+    std::string name;
+    char kind;
+};
+using Schema = std::vector<Field>;
+
+const char* const kAttr8 = "hp:l attack:i defence:i critRate:i critResist:i blockRate:i blockIgnoreRate:i damageRate:i reductionRate:i";
+const char* const kAttr9 = "hp:l attack:i defence:i critRate:i critResist:i blockRate:i blockIgnoreRate:i damageRate:i reductionRate:i word12:i";
+
+// "name:k name:k ..." into a schema.
+Schema parse(const std::string& spec)
+{
+    Schema s;
+    std::istringstream in(spec);
+    std::string item;
+    while (in >> item) {
+        size_t colon = item.find(':');
+        s.push_back(Field{item.substr(0, colon), item[colon + 1]});
+    }
+    return s;
+}
+
+std::map<std::string, Schema> schemas()
+{
+    const std::string unitSkills = "comboSkill:i effectSkill:i tuPoSkill:i jiNeng2Skill:i jiNeng5Skill:i";
+    std::map<std::string, Schema> m;
+    m["dbc/wujiangbase"] = parse(
+        "id:i model:t job:i heroValue1:i gender:i melee:i camp:i range:s attackSkill:i " + unitSkills +
+        " attackShow:i hitShow:i maxCombo:i moveSpeed:i attackRate:i alertRange:i comboSpeeds:s antiBuff:s"
+        " speakSound:i value28:i value29:i heroValue2:i heroValue3:i heroFlag:i");
+    m["dbc/npc"] = parse(
+        "id:i linkHeroId:i npcText:t kind:i npcValue2:i melee:i range:s job:i camp:i model:t " + std::string(kAttr8) +
+        " attackRate:i moveSpeed:i value28:i value29:i npcValue3:i npcValue4:i npcValue5:i alertRange:i value14:i"
+        " attackSkill:i comboSkill:i effectSkill:i gender:i attackShow:i hitShow:i maxCombo:i npcValue6:i"
+        " secondName:t npcValue7:i comboSpeeds:s npcValue8:i npcList:s antiBuff:s speakSound:i bornView:i"
+        " hpBarKind:i npcPairs:s npcValue11:i");
+    m["dbc/armylevelup"] = parse(
+        "id:i armyType:i armyLevel:i armyValue:i model:t attackSkill:s gender:i melee:i range:s alertRange:i"
+        " moveSpeed:i attackRate:i attackShow:i hitShow:i secondName:t antiBuff:s");
+    m["dbc/xiaobinglevel"] = parse("armyType:i level:i count:i");
+    m["dbc/wujiangskill"] = parse(
+        "id:i kind:i targetRule:i detailRule:i targetCount:i range:s cooldown:i baseRule:s ruleList:s levelRule:s"
+        " effects:s startMagic:i effectMagic:i hitMagic:i keepTargets:i heiPingFrames:i slowdownFrames:i"
+        " floatList:s repelList:s blink:s events:s linkMagic:i noFallback:i");
+    m["dbc/effectskill"] = parse(
+        "id:i kind:i applyMode:i targetScope:i effectType:i triggerKind:i range:s targetRule:i detailRule:i"
+        " targetCount:i baseChance:i levelChance:i magic:i attrChanges:s rules:s levelRules:s secondRules:s"
+        " secondLevelRules:s baseDuration:i levelDuration:i tickCount:i haloCapacity:i exclusionGroup:i priority:i"
+        " kindValue:s replaceSameCaster:i replaceSameType:i noFallback:i value19:i flag3:i loopMagic:i value21:i"
+        " value22:i");
+    m["dbc/lianxieskill"] = parse(
+        "id:i members:s kind:i countThreshold:i skillId:i energyCost:i linkValue5:i linkValue6:i");
+    m["dbc/copydata"] = parse(
+        "id:i stageValue2:i stageValue3:i stageValue1:i stageText1:t stageValue5:i stageText2:t stageValue4:i");
+    m["dbc/qianlidata"] = parse("key:i value2:i value1:i text1:t text2:t");
+    m["dbc/weather"] = parse("id:i attrIds:s values:s marks:s");
+    m["dbc/publicattribute"] = parse("id:i " + std::string(kAttr9) + " value:i flag:i");
+    m["dbc/WorldBossAttribute"] = parse("id:i " + std::string(kAttr9));
+    m["dbc/personbattlebaseattr"] = parse("a:i b:i " + std::string(kAttr8));
+    m["dbc/personbattelbuff"] = parse("id:i value1:i value2:i value3:i value4:i value5:i");
+    m["dbc/zhanhunbase"] = parse("a:i b:i rules:s value:i");
+    const char* castle = "field1:i inner:i factor:i level:i outer:i";
+    m["dbc/personfightfactor"] = parse(castle);
+    m["dbc/personfightfactornew"] = parse(castle);
+    const char* language = "id:i note:s text:s secondText:s";
+    m["dbc/CommonLanguage"] = parse(language);
+    m["dbcForUpdate/CommonLanguage"] = parse(language);
+    m["dbcForUpdate/Localization"] = parse("key:s value:s");
+    m["dbc/name"] = parse("surname:s firstGivenName:s secondGivenName:s");
+    m["dbc/DirtyWords"] = parse("word:s");
+    const char* sound = "id:i soundValue:i soundName:t";
+    m["dbc/battlesound"] = parse(sound);
+    m["dbcForUpdate/battlesound"] = parse(sound);
+    m["dbc/audioType"] = parse("typeName:s profileValue1:i profileValue2:i");
+    m["dbc/audioConfig"] = parse("soundName:s typeName:s");
+    m["dbc/funtionattr"] = parse("id:i value1:i value2:i parts:s");
+    m["dbcForUpdate/spinePosRectify"] = parse("id:i x:i y:i value:i");
+    m["dbcForUpdate/loadingtips"] = parse("number:i tip:s");
+    m["dbcForUpdate/resUpdateUISpine"] = parse(
+        "id:i value:i voices1:s voices2:s touch1:s touch2:s animation:s texts1:s texts2:s bubble:s");
+    return m;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+void put(std::vector<unsigned char>& out, const void* data, size_t n)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    out.insert(out.end(), p, p + n);
+}
+
+bool writeValue(std::vector<unsigned char>& out, char kind, const std::string& v)
+{
+    switch (kind) {
+    case 'i': { int32_t x = int32_t(std::strtol(v.c_str(), nullptr, 10)); put(out, &x, 4); return true; }
+    case 'f': { float x = std::strtof(v.c_str(), nullptr); put(out, &x, 4); return true; }
+    case 'l': { int64_t x = std::strtoll(v.c_str(), nullptr, 10); put(out, &x, 8); return true; }
+    case 't': {
+        if (v.size() > 64)
+            return false;
+        char buf[64] = {};
+        std::memcpy(buf, v.data(), v.size());
+        put(out, buf, 64);
+        return true;
+    }
+    case 's': {
+        uint32_t length = uint32_t(v.size() + 1);
+        put(out, &length, 4);
+        put(out, v.data(), v.size());
+        out.push_back(0);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool buildTable(const fs::path& source, const Schema& schema, const fs::path& target)
+{
+    std::ifstream in(source);
+    std::vector<std::map<std::string, std::string>> rows;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        line = trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            rows.emplace_back();
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos || rows.empty()) {
+            std::fprintf(stderr, "%s:%d: expected [row] or name = value\n", source.c_str(), lineNo);
+            return false;
+        }
+        std::string name = trim(line.substr(0, eq));
+        bool known = false;
+        for (const Field& f : schema)
+            known = known || name == f.name;
+        if (!known) {
+            std::fprintf(stderr, "%s:%d: unknown field %s\n", source.c_str(), lineNo, name.c_str());
+            return false;
+        }
+        rows.back()[name] = trim(line.substr(eq + 1));
+    }
+    std::vector<unsigned char> out;
+    int32_t header = 0;
+    int32_t count = int32_t(rows.size());
+    put(out, &header, 4);
+    put(out, &count, 4);
+    for (const auto& row : rows)
+        for (const Field& f : schema) {
+            auto it = row.find(f.name);
+            if (!writeValue(out, f.kind, it == row.end() ? std::string() : it->second)) {
+                std::fprintf(stderr, "%s: field %s does not fit its kind\n", source.c_str(), f.name.c_str());
+                return false;
+            }
+        }
+    fs::create_directories(target.parent_path());
+    std::ofstream file(target, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    return bool(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dawnpike-sample-data SRC_DIR OUT_DIR\n");
+        return 2;
+    }
+    const fs::path src = argv[1];
+    const fs::path out = argv[2];
+    std::error_code ec;
+    if (!fs::is_directory(src, ec)) {
+        std::fprintf(stderr, "dawnpike-sample-data: %s is not a folder\n", src.c_str());
+        return 1;
+    }
+    const std::map<std::string, Schema> tables = schemas();
+    std::map<std::string, bool> built;
+    int failures = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(src)) {
+        if (!e.is_regular_file())
+            continue;
+        const fs::path rel = fs::relative(e.path(), src);
+        const bool isTableSource = *rel.begin() == "tables" && rel.extension() == ".txt";
+        if (!isTableSource) {
+            fs::create_directories((out / rel).parent_path());
+            fs::copy_file(e.path(), out / rel, fs::copy_options::overwrite_existing, ec);
+            if (ec) {
+                std::fprintf(stderr, "dawnpike-sample-data: cannot copy %s\n", rel.c_str());
+                ++failures;
+            }
+            continue;
+        }
+        std::string key = fs::relative(e.path(), src / "tables").replace_extension("").generic_string();
+        auto schema = tables.find(key);
+        if (schema == tables.end()) {
+            std::fprintf(stderr, "dawnpike-sample-data: no schema for table %s\n", key.c_str());
+            ++failures;
+            continue;
+        }
+        if (!buildTable(e.path(), schema->second, out / (key + ".dbc")))
+            ++failures;
+        built[key] = true;
+    }
+    for (const auto& t : tables)
+        if (!built.count(t.first)) {
+            std::fprintf(stderr, "dawnpike-sample-data: table %s has no source\n", t.first.c_str());
+            ++failures;
+        }
+    return failures == 0 ? 0 : 1;
+}
