@@ -1,0 +1,3 @@
+#include "NSize.h"
+
+NSize g_WndSize;

@@ -1,0 +1,11 @@
+#include "Director.h"
+
+namespace platform {
+
+Director& Director::getInstance()
+{
+    static Director director;
+    return director;
+}
+
+} // namespace platform

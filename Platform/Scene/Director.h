@@ -1,0 +1,26 @@
+#pragma once
+// The stand-in director: owns the frame clock. The frame loop calls drawFrame once per drawn
+// frame; code that times things in device frames reads getTotalFrames. Main thread only.
+
+#include <cstdint>
+
+namespace platform {
+
+class Director {
+public:
+    static Director& getInstance();
+
+    // Frames drawn since start.
+    uint32_t getTotalFrames() const { return m_totalFrames; }
+    // One drawn frame has passed.
+    void drawFrame() { ++m_totalFrames; }
+
+    // Back to the state at process start (tests).
+    void reset() { m_totalFrames = 0; }
+
+private:
+    Director() = default;
+    uint32_t m_totalFrames = 0;
+};
+
+} // namespace platform
