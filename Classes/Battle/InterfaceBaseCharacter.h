@@ -2,7 +2,8 @@
 // The one class of every battle unit (hero, NPC soldier, building, grave mound, group leader,
 // group member): its record, its seven states and the per-frame entry points that the character
 // manager calls. Written once against the battle's abstract interfaces; the client and the
-// headless runner derive from it.
+// headless runner derive from it. Its only base is the configuration store's view of a unit
+// (kind and hero id), through which the store finds the unit's record.
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,7 @@
 #include "BTNode.h"
 #include "Behavior.h"
 #include "CServerBodyColorData.h"
+#include "InterfaceConfigCharacter.h"
 #include "NPoint.h"
 #include "SNewAction.h"
 
@@ -48,14 +50,14 @@ enum CharacterState : int32_t {
     CHARSTATE_HIDDEN = 6,      // hidden until a level frame
 };
 
-class InterfaceBaseCharacter {
+class InterfaceBaseCharacter : public InterfaceConfigCharacter {
 public:
     InterfaceBaseCharacter();
     InterfaceBaseCharacter(const InterfaceBaseCharacter&) = delete;
     InterfaceBaseCharacter& operator=(const InterfaceBaseCharacter&) = delete;
 
     // ---- Virtual operations, in their fixed slot order ------------------------------------
-    virtual ~InterfaceBaseCharacter();
+    ~InterfaceBaseCharacter() override;
 
     // Presentation and getters.
     virtual void UpdateAnimator(int32_t speed, bool skip, int32_t frames);
@@ -69,7 +71,7 @@ public:
     virtual void DoFadeOut() {}
     virtual void AddGroupMember(InterfaceBaseCharacter* /*member*/, NPoint /*offset*/) {}
     virtual void SetZorder(int32_t zorder);
-    virtual int32_t GetHeroID() { return 0; }
+    int GetHeroID() override { return 0; }
     virtual void SetXY(int32_t x, int32_t y);
     virtual NPoint GetHeadTop() { return NPoint(); }
     virtual NPoint GetBodyCenter() { return NPoint(); }
@@ -77,7 +79,7 @@ public:
     virtual std::string GetModelName() { return m_strModelName; }
     virtual int64_t GetHp() { return m_xHp; }
     virtual int64_t GetHpMax() { return m_xHpMax; }
-    virtual int32_t GetRaceType() { return 0; }
+    int GetRaceType() override { return 0; }
     virtual InterfaceBaseCharacter* GetMapNext() { return nullptr; }
 
     // Behaviour vocabulary: the operations the leaves of a behaviour tree call. Those that

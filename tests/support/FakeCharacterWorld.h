@@ -57,8 +57,8 @@ public:
     FakeCharacter(InterfaceGameMap* map, CallLog& log) : m_map(map), m_log(log) {}
 
     InterfaceGameMap* GetFitGameMap() override { return m_map; }
-    int32_t GetHeroID() override { return heroId; }
-    int32_t GetRaceType() override { return raceType; }
+    int GetHeroID() override { return heroId; }
+    int GetRaceType() override { return raceType; }
     int32_t DoAction(int32_t action, bool flag, bool force) override;
     bool DoFloating() override;
     bool AllMemberKilled() override { return allMembersKilled; }
