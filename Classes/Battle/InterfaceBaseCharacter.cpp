@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "ConfigData.h"
 #include "ConstConfig.h"
+#include "InterfaceCamera.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceCharAnimator.h"
 #include "InterfaceCharacterMgr.h"
@@ -802,4 +804,79 @@ void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& /*tree
 
 void InterfaceBaseCharacter::SaveToFile(const std::string& text) {
     if (InterfaceGameMap* map = GetFitGameMap()) map->SaveToFile(text);
+}
+
+// ---- Hit points, anger, hit tests and marks ---------------------------------------------
+
+int64_t InterfaceBaseCharacter::ChangeHp(int64_t delta) {
+    // Outside data may carry any amount: keep the subtraction defined and within 0 .. maximum.
+    int64_t hp = m_xHp;
+    if (delta > 0)
+        hp = hp < INT64_MIN + delta ? INT64_MIN : hp - delta;
+    else if (delta < 0)
+        hp = hp > INT64_MAX + delta ? INT64_MAX : hp - delta;
+    m_xHp = std::max<int64_t>(0, std::min(hp, m_xHpMax));
+    return m_xHp;
+}
+
+void InterfaceBaseCharacter::ChangeAnger(int32_t delta, bool lucky) {
+    int64_t gain = delta;
+    if (lucky && delta > 0) {
+        InterfaceGameMap* map = GetFitGameMap();
+        if (map && map->CanLuckyHappen(m_nOriginalSide)) gain *= 2;
+    }
+    const int64_t anger = std::max<int64_t>(0, std::min<int64_t>(int64_t(m_nAnger) + gain, m_nAngerMax));
+    m_nAnger = static_cast<int32_t>(anger);
+    if (delta != 0) m_bNeedUpdateInfo = true;
+}
+
+bool InterfaceBaseCharacter::CanBeTarget(uint32_t attackerId, int32_t skill, bool ignoreDeath,
+                                         int32_t kind) {
+    if (!m_bEnable) return false;
+    if (!ignoreDeath) {
+        if (m_bDead) return false;
+        if (m_bComboDead && !(attackerId == m_dwKillerID && skill == m_nKillerSkill)) return false;
+    }
+    InterfaceBaseCharacter* attacker =
+        m_pCharMgr && attackerId != 0 ? m_pCharMgr->FindPXCharacterByID(attackerId) : nullptr;
+    const int32_t attackerSide = attacker ? attacker->GetSide() : -1;
+    const bool ally = attacker && (attackerSide == m_nSide || (attackerSide == 2 && m_nSide == 0) ||
+                                   (attackerSide == 3 && m_nSide == 1));
+    if (kind == 0 && ally) return false;
+    if (m_bBuild && attacker && attacker->HasColor(0x2000000)) return false;
+    const SkillBase* row = skill != 0 ? g_Config.GetSkillBase(skill) : nullptr;
+    const int32_t skillKind = row ? row->m_kind : 0;
+    if ((m_dwAntiBuffFlag & 8) && skillKind != 3 && kind == 1) return false;
+    if ((m_dwAntiBuffFlag & 4) && attacker && skill != 0 && skill == attacker->GetEffectSkill()) return false;
+    if (HasColor(0x10000000) && skillKind != 3 && attacker && !ally) return false;
+    if (skillKind == 3 || skillKind == 6) return true;
+    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceCamera* camera = map ? map->GetFitCamera() : nullptr;
+    if (!camera) return true;
+    const int32_t left = camera->GetValidBattleLeft();
+    const int32_t right = camera->GetValidBattleRight();
+    if (IsLiangChe()) return m_nX >= left && m_nX <= right;
+    if (m_nOriginalSide == 0) return m_nX >= left;
+    if (m_nOriginalSide == 1) return m_nX <= right;
+    return true;
+}
+
+void InterfaceBaseCharacter::RecoverHeiPing() {
+    InterfaceGameMap* map = GetFitGameMap();
+    if (!m_bHeiPing || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
+    m_bHeiPing = false;
+    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
+}
+
+void InterfaceBaseCharacter::RecoverHighlight() {
+    InterfaceGameMap* map = GetFitGameMap();
+    if (!m_bHighlight || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
+    m_bHighlight = false;
+    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
+}
+
+void InterfaceBaseCharacter::RecoverHighlightByHighLight() {
+    if (!m_bHighLightByLinkSkill) return;
+    m_bHighLightByLinkSkill = false;
+    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
 }

@@ -600,6 +600,102 @@ bool InterfaceGameMap::HasPlayers() const
     return false;
 }
 
+// ---------------------------------------------------------------- block grid and camera route
+
+namespace {
+
+bool IsOnBlockGrid(int column, int row)
+{
+    return column >= 0 && column < InterfaceGameMap::kBlockColumns && row >= 0 &&
+           row < InterfaceGameMap::kBlockRows;
+}
+
+// Side group 0 covers sides 0 and 2, group 1 sides 1 and 3; -1 for any other side.
+int SideGroupOf(int side)
+{
+    if (side == 0 || side == 2)
+        return 0;
+    if (side == 1 || side == 3)
+        return 1;
+    return -1;
+}
+
+int32_t SaturatedInt32(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}
+
+} // namespace
+
+void InterfaceGameMap::AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta,
+                                   bool attack)
+{
+    const int group = SideGroupOf(side);
+    if (group < 0 || !IsOnBlockGrid(column, row))
+        return;
+    const int counter = (attack ? 4 : 0) + (isGroupLeader ? 2 : 0) + group;
+    auto change = [&](int c, int r) {
+        if (!IsOnBlockGrid(c, r))
+            return;
+        int8_t& cell = m_blockGrid[c * kBlockRows + r][counter];
+        const int value = cell + delta;
+        cell = static_cast<int8_t>(value > INT8_MAX ? INT8_MAX : value < INT8_MIN ? INT8_MIN : value);
+    };
+    if (isGroupLeader) {
+        change(column, row);
+        return;
+    }
+    for (int dr = -2; dr <= 2; ++dr)
+        change(column, row + dr);
+    for (int dc = -1; dc <= 1; dc += 2)
+        for (int dr = -1; dr <= 1; ++dr)
+            change(column + dc, row + dr);
+}
+
+bool InterfaceGameMap::IsBlock(int side, bool isGroupLeader, int column, int row) const
+{
+    const int group = SideGroupOf(side);
+    if (group < 0 || !IsOnBlockGrid(column, row))
+        return false;
+    return m_blockGrid[column * kBlockRows + row][(isGroupLeader ? 2 : 0) + group] != 0;
+}
+
+NPoint InterfaceGameMap::GetBlockPos(int column, int row) const
+{
+    const int w = GCONST.MAPBLOCKWIDTH;
+    const int h = GCONST.MAPBLOCKHEIGHT;
+    return NPoint(SaturatedInt32(int64_t(column) * w + w / 2), SaturatedInt32(int64_t(row) * h + h / 2));
+}
+
+int InterfaceGameMap::CalCameraPos(int x) const
+{
+    const std::vector<NPoint>& route = m_mapTmxData.cameraRoute;
+    if (route.empty())
+        return 0;
+    if (x <= route.front().x)
+        return route.front().y;
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const NPoint& a = route[i];
+        const NPoint& b = route[i + 1];
+        if (a.x < b.x && x > a.x && x <= b.x)
+            return SaturatedInt32(a.y + (int64_t(x) - a.x) * (int64_t(b.y) - a.y) / (int64_t(b.x) - a.x));
+    }
+    return route.back().y;
+}
+
+// ---------------------------------------------------------------- statistics
+
+void InterfaceGameMap::AddStatistics_NumSelfDamage(int64_t value)
+{
+    m_statSelfDamage = SaturatedInt32(int64_t(m_statSelfDamage) + value);
+}
+
+void InterfaceGameMap::AddStatistics_HeroDamage(int side, int heroId, int64_t value)
+{
+    int& total = m_heroDamage[side == 0 ? 0 : 1][heroId];
+    total = SaturatedInt32(int64_t(total) + value);
+}
+
 // ---------------------------------------------------------------- pools
 
 CharFightAttribute* InterfaceGameMap::NEW_CharFightAttribute()

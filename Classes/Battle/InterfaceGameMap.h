@@ -228,6 +228,29 @@ public:
     // A unit died that may be a special NPC (or the last member of a special group): kept when
     // one of the three death maps names it.
     void AddSpecialNpcDead(uint32_t id);
+    // ---- Block grid and camera route (used by the character manager's queries). Every cell
+    // outside 0..52 x 0..39, negative ones included, is off the grid: no write, never blocked.
+    // Adds `delta` to the standing (`attack` false) or attack-placement counters of the unit's
+    // side group; an ordinary unit covers its cell and the cells around it, a group leader only
+    // its own cell. Counters saturate at the 8-bit limits.
+    void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack);
+    // The standing counter of the side group and kind in that cell is not 0.
+    bool IsBlock(int side, bool isGroupLeader, int column, int row) const;
+    // Centre of a block cell in map pixels.
+    NPoint GetBlockPos(int column, int row) const;
+    // Camera y for a map x along the map's camera route (0 for an empty route).
+    int CalCameraPos(int x) const;
+
+    // ---- Statistics of the damage dealt (totals saturate at the 32-bit limits).
+    void AddStatistics_NumSelfDamage(int64_t value);
+    int GetStatistics_NumSelfDamage() const { return m_statSelfDamage; }
+    // Side 0's map for side 0, side 1's for any other side.
+    void AddStatistics_HeroDamage(int side, int heroId, int64_t value);
+    const std::map<int, int>& GetStatistics_HeroDamage(int side) const
+    {
+        return m_heroDamage[side == 0 ? 0 : 1];
+    }
+
     // The view origin in map pixels; unit visuals are placed at their map position minus it.
     // Only the client moves it; the headless map keeps (0, 0).
     NPoint GetWndPos() const { return m_wndPos; }
