@@ -3,11 +3,17 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
+#include "ConfigData.h"
 #include "ConstConfig.h"
+#include "CharFightAttribute.h"
+#include "ClassCache.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceDamageManager.h"
 #include "Log.h"
+#include "Magic_Ref_s.h"
+#include "Magic_Show_s.h"
 
 namespace {
 
@@ -19,7 +25,10 @@ int FramesPerSecond()
 
 } // namespace
 
-InterfaceGameMap::InterfaceGameMap() = default;
+InterfaceGameMap::InterfaceGameMap()
+{
+    CreatePools();
+}
 
 InterfaceGameMap::~InterfaceGameMap()
 {
@@ -30,6 +39,9 @@ InterfaceGameMap::~InterfaceGameMap()
 
 void InterfaceGameMap::Clear()
 {
+    m_poolCharFightAttribute.reset();
+    m_poolMagicRef.reset();
+    m_poolMagicShow.reset();
 }
 
 std::string InterfaceGameMap::OutputBattleShot(BattleResult&)
@@ -146,6 +158,12 @@ void InterfaceGameMap::ClearMap()
     m_specialNpcDeadWave.clear();
     m_specialNpcDeadJuQing.clear();
     m_specialNpcDeadTrigger.clear();
+
+    m_players.clear();
+    for (int side = 0; side < 2; ++side) {
+        m_formationPos[side].clear();
+        m_formationProperty[side].clear();
+    }
 }
 
 void InterfaceGameMap::SetDelayShowForce(bool, uint32_t) {}
@@ -243,8 +261,32 @@ bool InterfaceGameMap::SetInLevel(int battleType, int copyId, int playerLevel, i
         m_secondName.clear();
         return true;
     }
-    (void)copyId;
-    return false;
+
+    int stageId = copyId;
+    if (battleType == 2) {
+        // A "QianLi" battle names its row in that table, and the row names the copy.
+        const QianLiConfigData* qianLi = g_Config.GetQianLiConfigData(copyId);
+        if (qianLi == nullptr) {
+            platform::log("GameMap SetInLevel: no QianLi row %d", copyId);
+            return false;
+        }
+        stageId = qianLi->m_value1;
+    }
+    const CopyConfigData* copy = g_Config.GetCopyConfigData(stageId);
+    if (copy == nullptr) {
+        platform::log("GameMap SetInLevel: no copy %d (battle type %d)", stageId, battleType);
+        return false;
+    }
+    // Roles of the copy record's numbered fields.
+    m_mapName = copy->m_stageText1;
+    m_secondName = copy->m_stageText2;
+    m_copyId = copy->m_id;
+    m_copyType = copy->m_stageValue1;
+    m_chapter = copy->m_stageValue2;
+    m_level = copy->m_stageValue3;
+    m_copyBuffId = copy->m_stageValue5;
+    m_luck.AddCopyLucky(copy->m_stageValue4);
+    return true;
 }
 
 void InterfaceGameMap::SetBackToTown()
@@ -593,11 +635,13 @@ void InterfaceGameMap::UpdateHeroBirth()
 
 void InterfaceGameMap::GiveLuckyAngerToSide(int)
 {
+    // The heroes' anger, their HUD and magic 219 at their average position follow the units'
+    // anger rules (ChangeAnger); until those exist the side is chosen and the gift is only marked.
 }
 
 bool InterfaceGameMap::HasPlayers() const
 {
-    return false;
+    return !m_players.empty();
 }
 
 // ---------------------------------------------------------------- block grid and camera route
@@ -698,44 +742,128 @@ void InterfaceGameMap::AddStatistics_HeroDamage(int side, int heroId, int64_t va
 
 // ---------------------------------------------------------------- pools
 
-CharFightAttribute* InterfaceGameMap::NEW_CharFightAttribute()
+namespace {
+
+constexpr uint32_t kPoolFirstCount = 64;
+constexpr uint32_t kPoolGrowthCount = 16;
+
+template <typename T>
+std::unique_ptr<CClassCache> MakePool(const char* name)
 {
-    return nullptr;
+    return std::make_unique<CClassCache>(static_cast<uint32_t>(sizeof(T)), kPoolFirstCount,
+                                         kPoolGrowthCount, name);
 }
 
-void InterfaceGameMap::DEL_CharFightAttribute(CharFightAttribute*) {}
-void InterfaceGameMap::CLR_CharFightAttribute() {}
+// A fresh record in an element of the pool, or null (no pool, or no memory left).
+template <typename T>
+T* NewFromPool(CClassCache* pool)
+{
+    if (pool == nullptr)
+        return nullptr;
+    void* element = pool->NewEle();
+    if (element == nullptr) {
+        platform::log("GameMap pool %s can give no element", pool->GetName());
+        return nullptr;
+    }
+    return new (element) T();
+}
+
+template <typename T>
+void DeleteToPool(CClassCache* pool, T* element)
+{
+    if (element == nullptr)
+        return;
+    if (pool == nullptr) {
+        // The pool and every element it held went with Clear; there is nothing to give back.
+        platform::log("GameMap pool element returned after the pools were deleted");
+        return;
+    }
+    element->~T();
+    pool->DelEle(element);
+}
+
+void PoolDebugInfo(const CClassCache* pool, uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
+{
+    if (pool == nullptr) {
+        inUse = peak = peakBytes = 0;
+        return;
+    }
+    inUse = pool->GetAllocSize();
+    peak = pool->GetMaxAllocSize();
+    peakBytes = peak * pool->GetEleSize();
+}
+
+} // namespace
+
+void InterfaceGameMap::CreatePools()
+{
+    m_poolCharFightAttribute = MakePool<CharFightAttribute>("CharFightAttribute");
+    m_poolMagicRef = MakePool<Magic_Ref_s>("Magic_Ref_s");
+    m_poolMagicShow = MakePool<Magic_Show_s>("Magic_Show_s");
+}
+
+CharFightAttribute* InterfaceGameMap::NEW_CharFightAttribute()
+{
+    return NewFromPool<CharFightAttribute>(m_poolCharFightAttribute.get());
+}
+
+void InterfaceGameMap::DEL_CharFightAttribute(CharFightAttribute* element)
+{
+    DeleteToPool(m_poolCharFightAttribute.get(), element);
+}
+
+void InterfaceGameMap::CLR_CharFightAttribute()
+{
+    if (m_poolCharFightAttribute)
+        m_poolCharFightAttribute->Clear();
+}
 
 void InterfaceGameMap::GetDebugInfo_CharFightAttribute(uint32_t& inUse, uint32_t& peak,
                                                        uint32_t& peakBytes)
 {
-    inUse = peak = peakBytes = 0;
+    PoolDebugInfo(m_poolCharFightAttribute.get(), inUse, peak, peakBytes);
 }
 
 Magic_Ref_s* InterfaceGameMap::NEW_Magic_Ref_s()
 {
-    return nullptr;
+    return NewFromPool<Magic_Ref_s>(m_poolMagicRef.get());
 }
 
-void InterfaceGameMap::DEL_Magic_Ref_s(Magic_Ref_s*) {}
-void InterfaceGameMap::CLR_Magic_Ref_s() {}
+void InterfaceGameMap::DEL_Magic_Ref_s(Magic_Ref_s* element)
+{
+    DeleteToPool(m_poolMagicRef.get(), element);
+}
+
+void InterfaceGameMap::CLR_Magic_Ref_s()
+{
+    if (m_poolMagicRef)
+        m_poolMagicRef->Clear();
+}
 
 void InterfaceGameMap::GetDebugInfo_Magic_Ref_s(uint32_t& inUse, uint32_t& peak,
                                                 uint32_t& peakBytes)
 {
-    inUse = peak = peakBytes = 0;
+    PoolDebugInfo(m_poolMagicRef.get(), inUse, peak, peakBytes);
 }
 
 Magic_Show_s* InterfaceGameMap::NEW_Magic_Show_s()
 {
-    return nullptr;
+    return NewFromPool<Magic_Show_s>(m_poolMagicShow.get());
 }
 
-void InterfaceGameMap::DEL_Magic_Show_s(Magic_Show_s*) {}
-void InterfaceGameMap::CLR_Magic_Show_s() {}
+void InterfaceGameMap::DEL_Magic_Show_s(Magic_Show_s* element)
+{
+    DeleteToPool(m_poolMagicShow.get(), element);
+}
+
+void InterfaceGameMap::CLR_Magic_Show_s()
+{
+    if (m_poolMagicShow)
+        m_poolMagicShow->Clear();
+}
 
 void InterfaceGameMap::GetDebugInfo_Magic_Show_s(uint32_t& inUse, uint32_t& peak,
                                                  uint32_t& peakBytes)
 {
-    inUse = peak = peakBytes = 0;
+    PoolDebugInfo(m_poolMagicShow.get(), inUse, peak, peakBytes);
 }

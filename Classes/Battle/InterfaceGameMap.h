@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "BattleLuck.h"
+#include "AttrDetail.h"
 #include "NPoint.h"
 #include "BattleRandom.h"
 #include "PXLevelData.h"
 #include "PXMapTmxData.h"
+#include "PXPlayerData.h"
 
-class AttrDetail;
 class CClassCache;
 class InterfaceBaseCharacter;
 class InterfaceBuffManager;
@@ -286,6 +287,7 @@ protected:
     // Hero birth by the level's birth type 0, 1 or 3 while the heroes are not born.
     void UpdateHeroBirth();
     bool HasPlayers() const;
+    void CreatePools();
 
     // ======== Per-battle state: everything two runs of the same battle must agree on. ========
 
@@ -362,12 +364,18 @@ protected:
     std::map<uint32_t, int> m_specialNpcDeadWave;
     std::map<uint32_t, int> m_specialNpcDeadJuQing;
     std::map<uint32_t, int> m_specialNpcDeadTrigger;
-    NPoint m_wndPos;
     std::map<uint32_t, int> m_inheritHp;
     int m_armyCreated[2] = {0, 0};
 
-    // Battle-wide buffs, the "QianLi" potential buff, the special boss.
+    // The battle input: the players of both sides, formation positions and formation attributes
+    // by side (hero id -> position, hero id -> attributes).
+    std::vector<PXPlayerData> m_players;
+    std::map<int, int> m_formationPos[2];
+    std::map<int, AttrDetail> m_formationProperty[2];
+
+    // Battle-wide buffs, the copy's own buff, the "QianLi" potential buff, the special boss.
     std::vector<int> m_battleBuffs;
+    int m_copyBuffId = 0;
     int m_qianLiBuffType = 0;
     int m_qianLiBuffValue = 0;
     int m_specialBossHeroId = 0;
@@ -392,11 +400,16 @@ protected:
 
     // ======== Derived caches and pools: rebuilt from the state above, never compared. ========
 
-    // The three record pools join here with the object pool.
+    // Record pools, each a first block of 64 elements growing by 16. Clear deletes them.
+    std::unique_ptr<CClassCache> m_poolCharFightAttribute;
+    std::unique_ptr<CClassCache> m_poolMagicRef;
+    std::unique_ptr<CClassCache> m_poolMagicShow;
 
     // ======== Presentation only: the headless map leaves these at their defaults. ========
 
     // Animation frame offset the headless step resets to 0 each step.
     int m_animFrameOffset = 0;
     int m_slowSpeed = 0;
+    // View origin in map pixels (see GetWndPos).
+    NPoint m_wndPos;
 };

@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "ConfigData.h"
 #include "ConstConfig.h"
 #include "FakeBattle.h"
+#include "FileUtils.h"
 #include "InterfaceGameMap.h"
 #include "Log.h"
+#include "TableWriter.h"
+#include "TempDir.h"
 
 using testsupport::CallLog;
 using testsupport::countCalls;
@@ -410,7 +414,143 @@ TEST_F(GameMapTest, LuckyAngerIsMarkedOnceEvenOutsidePlayerVersusPlayer)
     EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "ChangerBtHeroAnger"), 0);
 }
 
+// A map with one player whose heroes wait for the level's birth rule.
+void enterLevelWithPlayer(FakeGameMap& map)
+{
+    map.SetLevelStart(true);
+    map.m_players.push_back(PXPlayerData{});
+    map.calls.clear();
+}
+
+TEST_F(GameMapTest, HeroBirthTypeZeroMultipliesTheLevelFramesByTheFrameRate)
+{
+    // A delay of 300 with 30 frames per second is reached at level frame 10, not 300: the rule
+    // the levels are tuned to.
+    GCONST.CURRENTFRAMEPERSECOND = 30;
+    FakeGameMap map;
+    enterLevelWithPlayer(map);
+    map.m_levelData.heroborntype = 0;
+    map.m_levelData.heroborn_delaytime = 300;
+    for (int i = 0; i < 9; ++i)
+        map.Step(true);
+    EXPECT_FALSE(map.m_heroBorn);
+    map.Step(true);
+    EXPECT_TRUE(map.m_heroBorn);
+    EXPECT_EQ(map.GetMapLevelFrames(), 10u);
+}
+
+TEST_F(GameMapTest, HeroBirthAfterADiedOutWave)
+{
+    struct Case {
+        int bornType;
+        bool npcWave; // which kind of wave dies out
+        bool born;
+    };
+    const Case cases[] = {
+        {1, true, true}, {1, false, false}, {3, false, true}, {3, true, false},
+        {2, true, false}, {4, false, false}, // decided with the waves due, not here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.bornType << " npc " << c.npcWave);
+        GCONST.CURRENTFRAMEPERSECOND = 30;
+        FakeGameMap map;
+        enterLevelWithPlayer(map);
+        map.m_levelData.heroborntype = c.bornType;
+        map.m_levelData.heroborn_npcdead = 4;
+        map.m_levelData.heroborn_armydead = 4;
+        map.m_levelData.heroborn_delaytime = 0;
+        map.Step(true);
+        EXPECT_FALSE(map.m_heroBorn);
+        if (c.npcWave)
+            map.AddDeadUpWave(4);
+        else
+            map.AddNextWave(4);
+        map.Step(true);
+        EXPECT_EQ(map.m_heroBorn, c.born);
+    }
+}
+
+TEST_F(GameMapTest, HeroesBornThenTheEndCheckRuns)
+{
+    GCONST.CURRENTFRAMEPERSECOND = 30;
+    FakeGameMap map;
+    enterLevelWithPlayer(map);
+    map.endCodeAnswer = 0x80;
+    map.Step(true); // build, then heroes born (delay 0)
+    EXPECT_TRUE(map.m_heroBorn);
+    EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
+    map.Step(true);
+    EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 1);
+    EXPECT_TRUE(map.IsLevelEnd());
+    EXPECT_EQ(map.GetLevelResult(), 1);
+}
+
 // ---------------------------------------------------------------- level identity
+
+// Copy and "QianLi" tables in a temporary package, read into g_Config for one test.
+class SetInLevelTest : public GameMapTest {
+protected:
+    void SetUp() override
+    {
+        GameMapTest::SetUp();
+        // Copy row: id, chapter, level, copy type, map name, buff id, second name, luck.
+        testsupport::TableWriter copies(2);
+        copies.i32(1001).i32(3).i32(7).i32(1).text64("pingyuan").i32(55).text64("second").i32(40);
+        copies.i32(2002).i32(1).i32(2).i32(10).text64("qianli_map").i32(0).text64("").i32(0);
+        ASSERT_TRUE(copies.writeTo(m_dir.file("dbc/copydata.dbc")));
+        // QianLi row: key, value 2, value 1 (the copy), text 1, text 2.
+        testsupport::TableWriter qianLi(1);
+        qianLi.i32(9).i32(0).i32(2002).text64("").text64("");
+        ASSERT_TRUE(qianLi.writeTo(m_dir.file("dbc/qianlidata.dbc")));
+        platform::FileUtils::GetInstance().setSearchPaths({m_dir.path()});
+        platform::ScopedLogCapture quiet; // the other tables are missing on purpose
+        g_Config.init();
+    }
+    void TearDown() override
+    {
+        g_Config.Reset();
+        platform::FileUtils::GetInstance().reset();
+        GameMapTest::TearDown();
+    }
+
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(SetInLevelTest, KnownCopyGivesTheLevelIdentityAndSideOneLuck)
+{
+    FakeGameMap map;
+    ASSERT_TRUE(map.SetInLevel(1, 1001, 30, 4, 5));
+    EXPECT_EQ(map.GetBattleType(), 1);
+    EXPECT_EQ(map.GetCopyID(), 1001);
+    EXPECT_EQ(map.m_mapName, "pingyuan");
+    EXPECT_EQ(map.m_secondName, "second");
+    EXPECT_EQ(map.m_chapter, 3);
+    EXPECT_EQ(map.m_level, 7);
+    EXPECT_EQ(map.GetCopyType(), 1);
+    EXPECT_EQ(map.m_copyBuffId, 55);
+    EXPECT_EQ(map.GetCopySideAttr(1).nLucky, 40);
+    EXPECT_EQ(map.GetCopySideAttr(1).nLuckyPercent, 0); // no recomputation
+    EXPECT_EQ(map.GetCopySideAttr(0).nLucky, 0);
+}
+
+TEST_F(SetInLevelTest, QianLiBattleUsesTheCopyItsRowNames)
+{
+    FakeGameMap map;
+    ASSERT_TRUE(map.SetInLevel(2, 9, 30, 0, 0));
+    EXPECT_EQ(map.GetCopyID(), 2002);
+    EXPECT_EQ(map.m_mapName, "qianli_map");
+    EXPECT_EQ(map.GetCopyType(), 10);
+
+    // The copy id is a "QianLi" key in battle type 2, and a copy id otherwise.
+    platform::ScopedLogCapture capture;
+    EXPECT_FALSE(map.SetInLevel(2, 1001, 30, 0, 0));
+    EXPECT_TRUE(capture.contains("QianLi"));
+    EXPECT_EQ(map.GetCopyID(), 2002);
+    EXPECT_FALSE(map.SetInLevel(1, 9, 30, 0, 0));
+    EXPECT_EQ(map.GetCopyID(), 2002);
+    EXPECT_EQ(map.GetBattleType(), 1);
+}
+
 
 TEST_F(GameMapTest, BattleTypeZeroClearsTheLevelIdentity)
 {

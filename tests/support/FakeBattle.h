@@ -191,6 +191,7 @@ public:
     using InterfaceGameMap::m_slowSpeed;
     using InterfaceGameMap::m_specialNpcDeadTrigger;
     using InterfaceGameMap::m_buildCreated;
+    using InterfaceGameMap::m_copyBuffId;
     using InterfaceGameMap::m_copyId;
     using InterfaceGameMap::m_copyType;
     using InterfaceGameMap::m_chapter;
@@ -211,6 +212,7 @@ public:
     using InterfaceGameMap::m_luckyAngerGiven;
     using InterfaceGameMap::m_mapName;
     using InterfaceGameMap::m_playerLevel;
+    using InterfaceGameMap::m_players;
     using InterfaceGameMap::m_random;
     using InterfaceGameMap::m_registerData;
     using InterfaceGameMap::m_result;
