@@ -98,6 +98,16 @@ float InterfaceDamageManager::DrawHitRoll()
     return map ? map->GetMapRand_0_1() : 0.0f;
 }
 
+const SkillBase* InterfaceDamageManager::FindSkill(int skillId)
+{
+    return g_Config.GetSkillBase(skillId);
+}
+
+const WeatherConfigData* InterfaceDamageManager::FindWeather(int weatherId)
+{
+    return g_Config.GetWeatherConfigData(weatherId);
+}
+
 // ---------------------------------------------------------------- records
 
 void InterfaceDamageManager::AddChar(uint32_t id, const AttrDetail& attr)
@@ -119,7 +129,7 @@ void InterfaceDamageManager::AddChar(uint32_t id, const AttrDetail& attr)
     m_waitingForUnit.erase(id);
     if (m_weatherId == 0)
         return;
-    const WeatherConfigData* weather = g_Config.GetWeatherConfigData(m_weatherId);
+    const WeatherConfigData* weather = FindWeather(m_weatherId);
     if (!weather)
         return;
     InterfaceCharacterMgr* mgr = GetFitCharMgr();
@@ -135,7 +145,7 @@ void InterfaceDamageManager::OnCharacterAppear(uint32_t id)
         return;
     CharFightAttribute* record = GetFightAttr(id);
     if (record && m_weatherId != 0)
-        ChangerSingleAttr(id, record, g_Config.GetWeatherConfigData(m_weatherId));
+        ChangerSingleAttr(id, record, FindWeather(m_weatherId));
 }
 
 void InterfaceDamageManager::RemoveChar(uint32_t id)
@@ -173,7 +183,7 @@ void InterfaceDamageManager::ChangerWeather(int weatherId)
         return;
     // The id is taken first so that units reached below and units registered later agree.
     m_weatherId = weatherId;
-    const WeatherConfigData* weather = g_Config.GetWeatherConfigData(weatherId);
+    const WeatherConfigData* weather = FindWeather(weatherId);
     if (!weather)
         return;
     for (auto& entry : m_fightAttrs)
@@ -420,7 +430,7 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
                                                      bool noRecalc,
                                                      const std::vector<uint32_t>* attackerIds)
 {
-    const SkillBase* skill = skillId != 0 ? g_Config.GetSkillBase(skillId) : nullptr;
+    const SkillBase* skill = skillId != 0 ? FindSkill(skillId) : nullptr;
     if (!skill)
         return DamagetResult();
     return CalFightDamage(attackerId, targetId, SkillRule(*skill, level, ruleIndex), skill->m_kind == 2,
@@ -432,7 +442,7 @@ DamagetResult InterfaceDamageManager::CalLianXieDamage(const std::vector<uint32_
                                                        unsigned ruleIndex, bool isCure, int side)
 {
     DamagetResult result;
-    const SkillBase* skill = skillId != 0 ? g_Config.GetSkillBase(skillId) : nullptr;
+    const SkillBase* skill = skillId != 0 ? FindSkill(skillId) : nullptr;
     if (attackerIds.empty() || !skill)
         return result;
 

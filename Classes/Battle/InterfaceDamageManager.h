@@ -15,6 +15,7 @@
 
 struct AttrDetail;
 struct CharFightAttribute;
+struct SkillBase;
 struct WeatherConfigData;
 class InterfaceBuffManager;
 class InterfaceCharacterMgr;
@@ -84,6 +85,9 @@ public:
 protected:
     // The single draw of DamageFunction: the owning map's GetMapRand_0_1. A test may script it.
     virtual float DrawHitRoll();
+    // The skill and weather tables (g_Config); a test may stand in its own rows.
+    virtual const SkillBase* FindSkill(int skillId);
+    virtual const WeatherConfigData* FindWeather(int weatherId);
 
     // ======== Per-battle state. ========
     int m_weatherId = 0;

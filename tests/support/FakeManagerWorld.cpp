@@ -102,6 +102,18 @@ float TestDamageManager::DrawHitRoll()
     return InterfaceDamageManager::DrawHitRoll();
 }
 
+const SkillBase* TestDamageManager::FindSkill(int skillId)
+{
+    auto it = skills.find(skillId);
+    return it != skills.end() ? &it->second : InterfaceDamageManager::FindSkill(skillId);
+}
+
+const WeatherConfigData* TestDamageManager::FindWeather(int weatherId)
+{
+    auto it = weathers.find(weatherId);
+    return it != weathers.end() ? &it->second : InterfaceDamageManager::FindWeather(weatherId);
+}
+
 // ---------------------------------------------------------------- world
 
 ManagerWorld::ManagerWorld() : calls(map.calls), mgr(map, map.calls), damage(map, mgr, map.buffMgr)

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ConfigData.h"
 #include "FakeBattle.h"
 #include "FakeCharacterWorld.h"
 #include "InterfaceCharacterMgr.h"
@@ -80,9 +82,14 @@ public:
 
     std::deque<float> rolls;
     int draws = 0;
+    // Rows standing in for the skill and weather tables; ids not here are looked up in g_Config.
+    std::map<int, SkillBase> skills;
+    std::map<int, WeatherConfigData> weathers;
 
 protected:
     float DrawHitRoll() override;
+    const SkillBase* FindSkill(int skillId) override;
+    const WeatherConfigData* FindWeather(int weatherId) override;
 
 private:
     InterfaceGameMap& m_map;
