@@ -29,6 +29,20 @@ InterfaceCamera::InterfaceCamera() : m_name("main") {}
 
 InterfaceCamera::~InterfaceCamera() = default;
 
+void InterfaceCamera::Update() {}
+
+void InterfaceCamera::SetCameraFix(bool, int, int) {}
+
+InterfaceCharacterMgr* InterfaceCamera::GetFitCharMgr()
+{
+    return nullptr;
+}
+
+InterfaceGameMap* InterfaceCamera::GetFitGameMap()
+{
+    return nullptr;
+}
+
 float InterfaceCamera::GetWindowHeight()
 {
     return static_cast<float>(GCONST.CAMERAHEIGHT);
@@ -64,13 +78,13 @@ bool InterfaceCamera::IsInTheCamera(int32_t x) const
     return m_validLeft <= x && x <= m_validRight;
 }
 
-int32_t InterfaceCamera::GetValidBattleLeft() const
+int InterfaceCamera::GetValidBattleLeft() const
 {
     return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(
         INT32_MAX, int64_t(m_validLeft) + GCONST.OUTOFBATTLEWIDTH)));
 }
 
-int32_t InterfaceCamera::GetValidBattleRight() const
+int InterfaceCamera::GetValidBattleRight() const
 {
     return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(
         INT32_MAX, int64_t(m_validRight) - GCONST.OUTOFBATTLEWIDTH)));

@@ -24,14 +24,16 @@ class InterfaceCamera {
 public:
     InterfaceCamera();
 
-    // ---- Virtual operations, in slot order.
+    // ---- Virtual operations, in slot order. The derived cameras supply the first four; the
+    // defaults (nothing, null) let a test camera fill in only what it needs.
     virtual ~InterfaceCamera();
     // Carries out the newest queued move for one step (see StepBackMove).
-    virtual void Update() = 0;
-    // Fixes (or frees) the camera at (x, y) and sets the valid range around it.
-    virtual void SetCameraFix(bool fixed, int32_t x, int32_t y) = 0;
-    virtual InterfaceCharacterMgr* GetFitCharMgr() = 0;
-    virtual InterfaceGameMap* GetFitGameMap() = 0;
+    virtual void Update();
+    // Fixes the view centre at (x, y) when `fixed`; the headless and client cameras carry it out
+    // and move the valid range with it. The base changes nothing.
+    virtual void SetCameraFix(bool fixed, int x, int y);
+    virtual InterfaceCharacterMgr* GetFitCharMgr();
+    virtual InterfaceGameMap* GetFitGameMap();
     // The view's height is window height / scene scale. The headless camera never looks at a
     // window: it answers CAMERAHEIGHT and GAMESCENELAYERSCALE (1 when that is not positive);
     // the client camera answers its window and its current scene scale.
@@ -44,8 +46,9 @@ public:
     void GetCameraRightPos(int32_t x, int32_t y, int32_t& outX, int32_t& outY);
     // Valid range left <= x <= valid range right.
     bool IsInTheCamera(int32_t x) const;
-    int32_t GetValidBattleLeft() const;
-    int32_t GetValidBattleRight() const;
+    // The valid battle range: the valid range less OUTOFBATTLEWIDTH at both ends.
+    int GetValidBattleLeft() const;
+    int GetValidBattleRight() const;
 
     // ---- Timed moves (new moves at the back; only the back one is carried out).
     void AddMoveCamera(const CameraMove& move);
@@ -96,8 +99,9 @@ protected:
     int32_t m_x = 0;
     int32_t m_y = 0;
     float m_scale = 1.0f;
-    int32_t m_validLeft = 0;
-    int32_t m_validRight = 0;
-    int32_t m_validCenter = 0;
+    // The part of the map that counts as inside the camera (0 after construction).
+    int m_validLeft = 0;
+    int m_validRight = 0;
+    int m_validCenter = 0;
     std::deque<CameraMove> m_moves;
 };

@@ -9,11 +9,15 @@
 #include "ConstConfig.h"
 #include "CharFightAttribute.h"
 #include "ClassCache.h"
+#include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceDamageManager.h"
+#include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
+#include "MapCameraGeometry.h"
+#include "MapLanes.h"
 
 namespace {
 
@@ -562,6 +566,89 @@ bool InterfaceGameMap::IsPVPBattle() const
     return IsPVPBattle(m_battleType, m_copyType);
 }
 
+// ---------------------------------------------------------------- block grid, lanes, camera
+
+void InterfaceGameMap::AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta,
+                                   bool attack)
+{
+    m_blockGrid.AddMapBlock(side, isGroupLeader, column, row, delta, attack);
+}
+
+bool InterfaceGameMap::IsBlock(int side, bool isGroupLeader, int column, int row) const
+{
+    return m_blockGrid.IsBlock(side, isGroupLeader, column, row);
+}
+
+bool InterfaceGameMap::IsAttackBlock(int side, bool isGroupLeader, int column, int row) const
+{
+    return m_blockGrid.IsAttackBlock(side, isGroupLeader, column, row);
+}
+
+NPoint InterfaceGameMap::GetBlockPos(int column, int row) const
+{
+    return MapBlockGrid::GetBlockPos(column, row, GCONST.MAPBLOCKWIDTH, GCONST.MAPBLOCKHEIGHT);
+}
+
+const RoadLineNode* InterfaceGameMap::GetNextRoadZone(int side, const NPoint& point) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetNextRoadZone(side, point);
+}
+
+const RoadLineNode* InterfaceGameMap::GetNextRoadZone(const RoadLineNode* line, int side) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetNextRoadZone(line, side);
+}
+
+int InterfaceGameMap::GetCloseRoadLine(int side, const NPoint& point) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetCloseRoadLine(side, point);
+}
+
+NPoint InterfaceGameMap::GetCloseRoadPos(int side, int lane, int x) const
+{
+    return MapLanes(m_mapTmxData.roadLines).GetCloseRoadPos(side, lane, x);
+}
+
+bool InterfaceGameMap::IsInBattelField(int side, int x, bool both)
+{
+    const InterfaceCamera* camera = GetFitCamera();
+    if (camera == nullptr)
+        return true;
+    return MapCameraGeometry::IsInBattelField(side, x, both, camera->GetValidBattleLeft(),
+                                              camera->GetValidBattleRight());
+}
+
+int InterfaceGameMap::CalCameraPos(int x) const
+{
+    return MapCameraGeometry::CalCameraPos(m_mapTmxData.cameraRoute, x);
+}
+
+void InterfaceGameMap::InitCamera()
+{
+    if (!m_mapTmxData.fixCenter)
+        return;
+    if (InterfaceCamera* camera = GetFitCamera())
+        camera->SetCameraFix(true, m_mapTmxData.fixCenterPos.x, m_mapTmxData.fixCenterPos.y);
+}
+
+void InterfaceGameMap::ResetAutoID()
+{
+    if (InterfaceCharacterMgr* charMgr = GetFitCharMgr())
+        charMgr->ResetAutoID();
+    if (InterfaceMagicSpriteMgr* magicSpriteMgr = GetFitMagicSpriteMgr())
+        magicSpriteMgr->ResetAutoID();
+}
+
+std::map<int, int>& InterfaceGameMap::GetFormationPos(int side)
+{
+    return m_formationPos[side == 0 ? 0 : 1];
+}
+
+std::map<int, AttrDetail>& InterfaceGameMap::GetFormationProperty(int side)
+{
+    return m_formationProperty[side == 0 ? 0 : 1];
+}
+
 // ---------------------------------------------------------------- waves and unit creation
 
 void InterfaceGameMap::CreateBuild() {}
@@ -644,25 +731,7 @@ bool InterfaceGameMap::HasPlayers() const
     return !m_players.empty();
 }
 
-// ---------------------------------------------------------------- block grid and camera route
-
 namespace {
-
-bool IsOnBlockGrid(int column, int row)
-{
-    return column >= 0 && column < InterfaceGameMap::kBlockColumns && row >= 0 &&
-           row < InterfaceGameMap::kBlockRows;
-}
-
-// Side group 0 covers sides 0 and 2, group 1 sides 1 and 3; -1 for any other side.
-int SideGroupOf(int side)
-{
-    if (side == 0 || side == 2)
-        return 0;
-    if (side == 1 || side == 3)
-        return 1;
-    return -1;
-}
 
 int32_t SaturatedInt32(int64_t value)
 {
@@ -670,62 +739,6 @@ int32_t SaturatedInt32(int64_t value)
 }
 
 } // namespace
-
-void InterfaceGameMap::AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta,
-                                   bool attack)
-{
-    const int group = SideGroupOf(side);
-    if (group < 0 || !IsOnBlockGrid(column, row))
-        return;
-    const int counter = (attack ? 4 : 0) + (isGroupLeader ? 2 : 0) + group;
-    auto change = [&](int c, int r) {
-        if (!IsOnBlockGrid(c, r))
-            return;
-        int8_t& cell = m_blockGrid[c * kBlockRows + r][counter];
-        const int value = cell + delta;
-        cell = static_cast<int8_t>(value > INT8_MAX ? INT8_MAX : value < INT8_MIN ? INT8_MIN : value);
-    };
-    if (isGroupLeader) {
-        change(column, row);
-        return;
-    }
-    for (int dr = -2; dr <= 2; ++dr)
-        change(column, row + dr);
-    for (int dc = -1; dc <= 1; dc += 2)
-        for (int dr = -1; dr <= 1; ++dr)
-            change(column + dc, row + dr);
-}
-
-bool InterfaceGameMap::IsBlock(int side, bool isGroupLeader, int column, int row) const
-{
-    const int group = SideGroupOf(side);
-    if (group < 0 || !IsOnBlockGrid(column, row))
-        return false;
-    return m_blockGrid[column * kBlockRows + row][(isGroupLeader ? 2 : 0) + group] != 0;
-}
-
-NPoint InterfaceGameMap::GetBlockPos(int column, int row) const
-{
-    const int w = GCONST.MAPBLOCKWIDTH;
-    const int h = GCONST.MAPBLOCKHEIGHT;
-    return NPoint(SaturatedInt32(int64_t(column) * w + w / 2), SaturatedInt32(int64_t(row) * h + h / 2));
-}
-
-int InterfaceGameMap::CalCameraPos(int x) const
-{
-    const std::vector<NPoint>& route = m_mapTmxData.cameraRoute;
-    if (route.empty())
-        return 0;
-    if (x <= route.front().x)
-        return route.front().y;
-    for (size_t i = 0; i + 1 < route.size(); ++i) {
-        const NPoint& a = route[i];
-        const NPoint& b = route[i + 1];
-        if (a.x < b.x && x > a.x && x <= b.x)
-            return SaturatedInt32(a.y + (int64_t(x) - a.x) * (int64_t(b.y) - a.y) / (int64_t(b.x) - a.x));
-    }
-    return route.back().y;
-}
 
 // ---------------------------------------------------------------- statistics
 

@@ -15,6 +15,7 @@
 #include "AttrDetail.h"
 #include "NPoint.h"
 #include "BattleRandom.h"
+#include "MapBlockGrid.h"
 #include "PXLevelData.h"
 #include "PXMapTmxData.h"
 #include "PXPlayerData.h"
@@ -35,9 +36,9 @@ struct Magic_Show_s;
 class InterfaceGameMap {
 public:
     // Size of the block grid that records where units stand: columns by rows of map blocks.
-    static constexpr int kBlockColumns = 53;
-    static constexpr int kBlockRows = 40;
-    static constexpr int kBlockCounters = 8;
+    static constexpr int kBlockColumns = MapBlockGrid::kColumns;
+    static constexpr int kBlockRows = MapBlockGrid::kRows;
+    static constexpr int kBlockCounters = MapBlockGrid::kCounters;
 
     // Condition bits of a level that end it (the end code is the bit itself).
     static constexpr int kFailTimeLimit = 0x40;
@@ -212,6 +213,35 @@ public:
     bool CanLuckyHappen(int side) { return m_luck.CanLuckyHappen(side, m_random); }
     const CopySideAttr& GetCopySideAttr(int side) const { return m_luck.GetCopySideAttr(side); }
 
+    // ---- Block grid, lanes and the camera's place on the map. The lanes are the map data's road
+    // lines; the pixel size of a block is MAPBLOCKWIDTH x MAPBLOCKHEIGHT.
+    void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack);
+    bool IsBlock(int side, bool isGroupLeader, int column, int row) const;
+    bool IsAttackBlock(int side, bool isGroupLeader, int column, int row) const;
+    // The centre of a block in map pixels.
+    NPoint GetBlockPos(int column, int row) const;
+    // The cross line ahead of a point for the side's walking direction, or null.
+    const RoadLineNode* GetNextRoadZone(int side, const NPoint& point) const;
+    // The cross line after `line` in the side's walking direction, or null.
+    const RoadLineNode* GetNextRoadZone(const RoadLineNode* line, int side) const;
+    // The lane 1 to 14 nearest to the point on the line ahead; 0 when there is none.
+    int GetCloseRoadLine(int side, const NPoint& point) const;
+    // The point of a lane at map x between two cross lines, or the zero point.
+    NPoint GetCloseRoadPos(int side, int lane, int x) const;
+    // Whether x lies inside the camera's valid battle range: both ends with `both`, else only the
+    // end a side walks toward (side 0 the left bound, side 1 the right). True without a camera.
+    bool IsInBattelField(int side, int x, bool both);
+    // Camera y for map x along the map's camera route.
+    int CalCameraPos(int x) const;
+    // A map whose file fixes the camera centre fixes the camera there.
+    void InitCamera();
+    // The id counters of the character manager and of the magic-visual manager start again.
+    void ResetAutoID();
+    // Formation positions (hero id -> position) and attributes (hero id -> attributes) of side 0
+    // for argument 0, of side 1 for any other value.
+    std::map<int, int>& GetFormationPos(int side);
+    std::map<int, AttrDetail>& GetFormationProperty(int side);
+
     // ---- The current level's data and map data.
     PXLevelData& GetLevelData() { return m_levelData; }
     const PXLevelData& GetLevelData() const { return m_levelData; }
@@ -229,19 +259,6 @@ public:
     // A unit died that may be a special NPC (or the last member of a special group): kept when
     // one of the three death maps names it.
     void AddSpecialNpcDead(uint32_t id);
-    // ---- Block grid and camera route (used by the character manager's queries). Every cell
-    // outside 0..52 x 0..39, negative ones included, is off the grid: no write, never blocked.
-    // Adds `delta` to the standing (`attack` false) or attack-placement counters of the unit's
-    // side group; an ordinary unit covers its cell and the cells around it, a group leader only
-    // its own cell. Counters saturate at the 8-bit limits.
-    void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack);
-    // The standing counter of the side group and kind in that cell is not 0.
-    bool IsBlock(int side, bool isGroupLeader, int column, int row) const;
-    // Centre of a block cell in map pixels.
-    NPoint GetBlockPos(int column, int row) const;
-    // Camera y for a map x along the map's camera route (0 for an empty route).
-    int CalCameraPos(int x) const;
-
     // ---- Statistics of the damage dealt (totals saturate at the 32-bit limits).
     void AddStatistics_NumSelfDamage(int64_t value);
     int GetStatistics_NumSelfDamage() const { return m_statSelfDamage; }
@@ -291,8 +308,8 @@ protected:
 
     // ======== Per-battle state: everything two runs of the same battle must agree on. ========
 
-    // Block grid: per cell (column-major, column * kBlockRows + row) eight occupancy counters.
-    int8_t m_blockGrid[kBlockColumns * kBlockRows][kBlockCounters] = {};
+    // Block grid: eight occupancy counters per cell; the level start zeroes it.
+    MapBlockGrid m_blockGrid;
 
     // Level identity (battle type 0 = not in a level).
     int m_battleType = 0;

@@ -20,4 +20,18 @@ public:
                                       int side);
     // The live show made with that id, or null. The default knows no live show.
     virtual Magic_Show_s* FindMagicByCreatedID(int id);
+
+    // Cast ids: a level start makes 3000 the next id and 65000 the next throw-away id (those
+    // count down, so the two never meet).
+    void ResetAutoID()
+    {
+        m_autoId = 3000;
+        m_uselessId = 65000;
+    }
+    int GetAutoID() { return m_autoId++; }
+    int GetUselessID() { return m_uselessId--; }
+
+protected:
+    int m_autoId = 0;
+    int m_uselessId = 65000;
 };
