@@ -429,14 +429,14 @@ const std::map<uint32_t, InterfaceBaseCharacter*>& InterfaceCharacterMgr::GetCha
 
 // ---------------------------------------------------------------- targeting queries
 
-InterfaceBaseCharacter* InterfaceCharacterMgr::GetClosestEnemyID(InterfaceBaseCharacter* unit)
+uint32_t InterfaceCharacterMgr::GetClosestEnemyID(InterfaceBaseCharacter* unit)
 {
     if (!unit)
-        return nullptr;
+        return 0;
     const int bw = GCONST.MAPBLOCKWIDTH;
     const int bh = GCONST.MAPBLOCKHEIGHT;
     if (bw <= 0 || bh <= 0)
-        return nullptr;
+        return 0;
     int columns = 0;
     int rows = 0;
     if (unit->GetSearchMode() == 1) {
@@ -471,15 +471,15 @@ InterfaceBaseCharacter* InterfaceCharacterMgr::GetClosestEnemyID(InterfaceBaseCh
                     for (InterfaceBaseCharacter* other = m_blockHeads[cx][cy]; other; other = other->GetMapNext())
                         if (IsEnemySide(unit->GetSide(), other->GetSide()) &&
                             other->CanBeTarget(unit->GetID(), unit->GetAttackSkill(), false, 0))
-                            return other;
+                            return other->GetID();
                 }
-    return nullptr;
+    return 0;
 }
 
-InterfaceBaseCharacter* InterfaceCharacterMgr::GetClosestTeamEnemyID(InterfaceBaseCharacter* unit)
+uint32_t InterfaceCharacterMgr::GetClosestTeamEnemyID(InterfaceBaseCharacter* unit)
 {
     if (!unit)
-        return nullptr;
+        return 0;
     const bool leftSide = HalfOf(unit->GetSide()) == 0;
     InterfaceBaseCharacter* best = nullptr;
     int64_t bestDistance = 0;
@@ -498,18 +498,18 @@ InterfaceBaseCharacter* InterfaceCharacterMgr::GetClosestTeamEnemyID(InterfaceBa
         }
     }
     if (best)
-        return best;
+        return best->GetID();
     InterfaceBaseCharacter* front = FindPXCharacterByID(m_frontId[leftSide ? 1 : 0]);
     if (front && front->CanBeTarget(unit->GetID(), unit->GetAttackSkill(), false, 0))
-        return front;
-    return nullptr;
+        return front->GetID();
+    return 0;
 }
 
-InterfaceBaseCharacter* InterfaceCharacterMgr::GetBlockCloseEnemyID(InterfaceBaseCharacter* unit)
+uint32_t InterfaceCharacterMgr::GetBlockCloseEnemyID(InterfaceBaseCharacter* unit)
 {
     const std::vector<NPoint>* offsets = unit ? AlertOffsets(unit->GetAlertKind()) : nullptr;
     if (!offsets)
-        return nullptr;
+        return 0;
     const int column = unit->GetRealBlockX();
     const int row = unit->GetRealBlockY();
     InterfaceBaseCharacter* best = nullptr;
@@ -533,7 +533,7 @@ InterfaceBaseCharacter* InterfaceCharacterMgr::GetBlockCloseEnemyID(InterfaceBas
             }
         }
     }
-    return best;
+    return best ? best->GetID() : 0;
 }
 
 bool InterfaceCharacterMgr::GetCloseHeroBlock(uint32_t id, bool isGroupLeader, int range, int column, int row,
@@ -631,7 +631,7 @@ void InterfaceCharacterMgr::AddAlert(int side, int column, int row, int delta)
     }
 }
 
-bool InterfaceCharacterMgr::IsAlertOnBlock(int side, int range, int column, int row) const
+bool InterfaceCharacterMgr::IsAlertOnBlock(int side, int range, int column, int row)
 {
     const int half = HalfOf(side);
     return GetAlertCounter(half, range, column, row) > 0;
@@ -678,13 +678,13 @@ void InterfaceCharacterMgr::SetForceAttackID(int side, uint32_t id)
         m_forceAttackId[side] = id;
 }
 
-uint32_t InterfaceCharacterMgr::GetForceAttackID(int side) const
+uint32_t InterfaceCharacterMgr::GetForceAttackID(int side)
 {
     const int half = HalfOf(side);
     return half < 0 ? 0 : m_forceAttackId[half];
 }
 
-uint32_t InterfaceCharacterMgr::GetEnemyForceAttackID(int side) const
+uint32_t InterfaceCharacterMgr::GetEnemyForceAttackID(int side)
 {
     const int half = HalfOf(side);
     return half < 0 ? 0 : m_forceAttackId[1 - half];
@@ -717,6 +717,13 @@ void InterfaceCharacterMgr::AllDoSuccess(int side)
         if (entry.second && entry.second->GetOriginalSide() == side)
             entry.second->DoSuccess();
 }
+
+int32_t InterfaceCharacterMgr::GetSideFrontX(int side)
+{
+    return m_frontX[side == 0 ? 0 : 1];
+}
+
+void InterfaceCharacterMgr::AddSACharacter(int, int, uint32_t) {}
 
 bool InterfaceCharacterMgr::OnlyQuorHideEnemy(int side) const
 {

@@ -168,6 +168,34 @@ public:
     // Files the unit for removal.
     virtual void AddDisappearArray(uint32_t id);
 
+    // ---- Queries and block bookkeeping the units' movement and targeting call (null or 0 for
+    // unknown ids; cells off the grid are skipped). Virtual so that recording fakes can script
+    // the answers.
+    // Side 0 and 2 read side 0's forced target, 1 and 3 side 1's; other sides 0.
+    virtual uint32_t GetForceAttackID(int side);
+    virtual uint32_t GetEnemyForceAttackID(int side);
+    // Front line x of an original side this frame: side 0's right-most living unit, side 1's
+    // left-most (or the enemy's forced target).
+    virtual int32_t GetSideFrontX(int side);
+    // The first enemy met walking the block cells around the unit (its own column excluded).
+    virtual uint32_t GetClosestEnemyID(InterfaceBaseCharacter* unit);
+    // The nearest enemy hero behind the unit's side's front, else the enemy side's front unit.
+    virtual uint32_t GetClosestTeamEnemyID(InterfaceBaseCharacter* unit);
+    // The enemy in the unit's alert range with the nearest lane, then the nearest position.
+    virtual uint32_t GetBlockCloseEnemyID(InterfaceBaseCharacter* unit);
+    // Counter `range` of the half of `side` (0/2 or 1/3) in that cell is above 0.
+    virtual bool IsAlertOnBlock(int side, int range, int column, int row);
+    // A free block for the unit among the offsets of range `range` around (column, row) (the
+    // target's cell); false for an unknown unit, a range outside 0-5 or when no cell qualifies.
+    virtual bool GetCloseHeroBlock(uint32_t id, bool isGroupLeader, int range, int column, int row,
+                                   int& outColumn, int& outRow);
+    // A unit that is not a group leader adds its alert ranges; a hero or a group leader also
+    // occupies the map's block grid.
+    virtual void AddToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row, int delta);
+    virtual void RemoveToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row);
+    // Files the unit in a block cell's list (the derived managers keep the lists).
+    virtual void AddSACharacter(int column, int row, uint32_t id);
+
     // ---- Ids.
     void ResetAutoID() { m_autoId = kFirstAutoID; }
     // The next id; the counter moves on by one.
@@ -191,19 +219,6 @@ public:
     InterfaceBaseCharacter* GetBuildBySide(int side);
     // The first unit of a block cell, null off the grid.
     InterfaceBaseCharacter* GetSimpleCharacterHead(int column, int row) const;
-    // The first enemy met walking the block cells around the unit (its own column excluded).
-    InterfaceBaseCharacter* GetClosestEnemyID(InterfaceBaseCharacter* unit);
-    // The nearest enemy hero behind the unit's side's front, else the enemy side's front unit.
-    InterfaceBaseCharacter* GetClosestTeamEnemyID(InterfaceBaseCharacter* unit);
-    // The enemy in the unit's alert range with the nearest lane, then the nearest position.
-    InterfaceBaseCharacter* GetBlockCloseEnemyID(InterfaceBaseCharacter* unit);
-    // A free block for the unit among the offsets of range `range` around (column, row) (the
-    // target's cell); false for an unknown unit, a range outside 0-5 or when no cell qualifies.
-    bool GetCloseHeroBlock(uint32_t id, bool isGroupLeader, int range, int column, int row,
-                           int& outColumn, int& outRow);
-    // Side 0 and 2 read side 0's forced target, 1 and 3 side 1's; other sides 0.
-    uint32_t GetForceAttackID(int side) const;
-    uint32_t GetEnemyForceAttackID(int side) const;
     // For sides 1 and 3 the flag of side 0's units, for 0 and 2 that of side 1's: every living
     // non-building unit of that side is hidden (colour 0x10000000), and there is one.
     bool OnlyQuorHideEnemy(int side) const;
@@ -229,19 +244,13 @@ public:
     void SetHeroBtnIndex(int side, int32_t index);
     void OnClickPXChar(InterfaceBaseCharacter* unit);
 
-    // ---- Alert grid and block occupancy.
+    // ---- Alert grid.
     // Adds delta to counter i of the side's half in every cell (column + dx, row - dy) of every
     // range i; sides 0 and 2 use half 0, 1 and 3 half 1, other sides nothing.
     void AddAlert(int side, int column, int row, int delta);
-    // Counter `range` of the half of `side` (0/2 or 1/3) in that cell is above 0.
-    bool IsAlertOnBlock(int side, int range, int column, int row) const;
     int16_t GetAlertCounter(int half, int range, int column, int row) const;
     // Some offset of the range maps (column, row) onto (x, y) inside the grid.
     bool IsInRange(int x, int y, int range, int column, int row) const;
-    // A unit that is not a group leader adds its alert ranges; a hero or a group leader also
-    // occupies the map's block grid.
-    void AddToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row, int delta);
-    void RemoveToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row);
 
     // ---- Id sets.
     void AddHeiPingArray(uint32_t id) { m_heiPingSet[id] = 1; }
