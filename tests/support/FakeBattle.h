@@ -154,6 +154,8 @@ public:
     InterfaceDamageManager* damageMgrOverride = nullptr;
 
     bool IsNpcBornPause() override { return npcBornPause; }
+    bool IsQuiteNpcBorn() override { return quietNpcBorn; }
+    void SetQuiteNpcBorn(bool quiet) override { quietNpcBorn = quiet; }
     int OnSlowMotion() override;
     void StartJuQing() override;
     void DealEventData() override;
@@ -171,6 +173,7 @@ public:
     // With false, GetFitCharMgr and the other getters answer null.
     bool managersPresent = true;
     bool npcBornPause = false;
+    bool quietNpcBorn = false;
 
     CallLog calls;                   // map slots and managers, in order
     std::vector<std::string> battleLog; // lines given to SaveToFile

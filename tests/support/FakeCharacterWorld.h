@@ -96,6 +96,7 @@ public:
         m_ptShunYiStart = start;
     }
     void SetRealBlock(uint8_t bx, uint8_t by) { m_byBlockX = bx; m_byBlockY = by; }
+    void SetLane(int32_t lane) { m_nPosLine = lane; }
     void SetShowForceAttackEnd(uint32_t endFrame) { m_dwForceAttackEndFrame = endFrame; }
 
     int32_t heroId = 0;
