@@ -392,7 +392,9 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
             if (buffs && targetUnit && targetUnit->HasReduceShield())
                 amount = SaturatedInt32(buffs->DealAdjustDamage(targetId, amount));
 
-            if (attackerUnit && result.code == DamagetResult::kHit && skillId == attackerUnit->GetEffectSkill())
+            // Skill 0 is no skill: a unit without an effect skill (0) is not hitting with it.
+            if (attackerUnit && result.code == DamagetResult::kHit && skillId != 0 &&
+                skillId == attackerUnit->GetEffectSkill())
                 result.code = DamagetResult::kEffectSkillHit;
 
             if (map && targetUnit && attackerUnit && !map->IsForServerLogic() && map->GetCopyID() != 1000 &&
