@@ -1,12 +1,27 @@
 #pragma once
-// The outcome of one hit or heal: the amount, its hurt kind (200 a plain hit, 207 a heal, ...),
-// whether it killed and whether it healed.
+// The outcome of one hit or heal: the amount dealt (or healed), the hurt kind the presentation
+// shows it by, whether the target's hit points went from above 0 to 0 or less, and whether it
+// was a heal.
 
 #include <cstdint>
 
 struct DamagetResult {
+    // Hurt kinds.
+    static constexpr int32_t kHit = 200;
+    static constexpr int32_t kDodged = 201;
+    static constexpr int32_t kBlocked = 202;
+    static constexpr int32_t kCritical = 203;
+    static constexpr int32_t kEffectSkillHit = 204; // the attacker's effect skill, every link hit
+    static constexpr int32_t kHeal = 207;
+
     int32_t value = 0;
-    int32_t code = 200;
+    int32_t code = kHit;
     bool killed = false;
     bool isCure = false;
+
+    bool operator==(const DamagetResult& o) const
+    {
+        return value == o.value && code == o.code && killed == o.killed && isCure == o.isCure;
+    }
+    bool operator!=(const DamagetResult& o) const { return !(*this == o); }
 };

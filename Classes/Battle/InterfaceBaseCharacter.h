@@ -260,7 +260,6 @@ public:
     int32_t GetMoveSpeed();
     bool IsOnRightBlock();
     bool IsOnRightGroupPos();
-    bool IsLiangChe() { return GetModelName() == "liangche"; }
     NPoint GetMoveRemainder() const { return NPoint(m_nRemainX, m_nRemainY); }
     void SetPosLine(int32_t lane) { m_nPosLine = lane; }
     void SetOriginalPosLine(int32_t lane) { m_nOriginalPosLine = lane; }
@@ -323,6 +322,47 @@ public:
     void SetCamp(int32_t camp) { m_nCamp = camp; }
     void SetAnger(int32_t anger) { m_nAnger = anger; }
     void SetBuffHappenRate(int32_t rate) { m_nBuffHappenRate = rate; }
+
+    // ---- Hit points, anger, hit tests and marks used by the character manager and the damage
+    // rules. The hit-point side effects of a lost share (anger, burst, crazy eye) belong to the
+    // anger rules and join ChangeHp with them.
+    // A positive delta removes hit points, a negative one heals; answers the new hit points,
+    // kept within 0 .. maximum.
+    int64_t ChangeHp(int64_t delta);
+    // A lucky positive gain doubles when luck may happen for the unit's original side (one draw
+    // of the map's stream); anger stays within 0 .. maximum anger.
+    void ChangeAnger(int32_t delta, bool lucky);
+    bool IsWuDi() const { return HasColor(0x8000000) || HasColor(0x10000000); }
+    bool IsImmuneDamage() const { return HasColor(0x100); }
+    bool HasReduceShield() const { return HasColor(0x800000) || HasColor(0x800) || HasColor(0x2000); }
+    bool IsLiangChe() const { return m_strModelName == "liangche"; }
+    // Leave the black screen or the highlight once the logic frame has passed the unit's
+    // black-screen end; the link-skill highlight ends at once. Each moves the unit back to the
+    // character layer.
+    void RecoverHeiPing();
+    void RecoverHighlight();
+    void RecoverHighlightByHighLight();
+    // Search mode (1 radius, 2 width and height), alert range index 0-5 and extents in pixels.
+    int32_t GetSearchMode() const { return m_nRangeKind; }
+    int32_t GetAlertKind() const { return m_nAlertKind; }
+    int32_t GetSearchRadius() const { return m_nRangeValue1; }
+    int32_t GetSearchWidth() const { return m_nRangeValue2; }
+    int32_t GetSearchHeight() const { return m_nRangeValue3; }
+    void SetSearchRange(int32_t mode, int32_t alertKind, int32_t radius, int32_t width, int32_t height)
+    {
+        m_nRangeKind = mode;
+        m_nAlertKind = alertKind;
+        m_nRangeValue1 = radius;
+        m_nRangeValue2 = width;
+        m_nRangeValue3 = height;
+    }
+    // 0 facing right (toward larger X), 1 facing left.
+    uint8_t GetFacing() const { return m_CurAction.m_byDir; }
+    void SetFacing(uint8_t facing) { m_CurAction.m_byDir = facing; }
+    // Where a blink move lands, or where its return ends.
+    int32_t GetShunYiTargetX() const { return m_bShunYiing ? m_nShunYiLandX : m_ptShunYiStart.x; }
+    void SetLucky(int32_t lucky) { m_nLucky = lucky; }
+    void SetWillReturnLife(bool will) { m_bWillReturnLife = will; }
 
     // ---- Record accessors -----------------------------------------------------------------
     // Identity and place.

@@ -34,10 +34,6 @@ int32_t StateOfAction(int32_t action) {
     return CHARSTATE_NORMAL;
 }
 
-bool IsWuDi(const InterfaceBaseCharacter& unit) {
-    return unit.HasColor(Color::kInvincible) || unit.HasColor(Color::kHidden);
-}
-
 // The units a knock-up or knock-back of this hit reaches: the show's hit set, else the caster's
 // units hit by the current action. Ids in ascending order.
 std::vector<uint32_t> UnitsHitBy(InterfaceBaseCharacter* caster, Magic_Show_s* show) {
@@ -318,7 +314,7 @@ void InterfaceBaseCharacter::OnKnockFloat(InterfaceCharacterMgr* mgr, InterfaceB
         InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
         if (!unit) continue;
         if (unit->IsFloating() && unit->GetFloatingAttacker() != casterId) continue;
-        if ((unit->GetAntiBuffFlag() & 1u) != 0 || unit->IsBingDong() || IsWuDi(*unit) ||
+        if ((unit->GetAntiBuffFlag() & 1u) != 0 || unit->IsBingDong() || unit->IsWuDi() ||
             unit->HasColor(Color::kStunBit35))
             continue;
         if (unit->IsBeHero() && !heroesToo) continue;
@@ -337,7 +333,7 @@ void InterfaceBaseCharacter::OnKnockRepel(InterfaceCharacterMgr* mgr, InterfaceB
         InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
         if (!unit) continue;
         if (unit->IsRepeling() && unit->GetRepelingAttacker() != casterId) continue;
-        if ((unit->GetAntiBuffFlag() & 2u) != 0 || IsWuDi(*unit)) continue;
+        if ((unit->GetAntiBuffFlag() & 2u) != 0 || unit->IsWuDi()) continue;
         if (unit->IsBeHero() && !heroesToo) continue;
         const bool backwards = caster ? caster->GetCurAction().m_byDir == 1 : unit->GetOriginalSide() == 0;
         unit->SetHitedByRepel(true, casterId, entry.m_first, entry.m_second, backwards);

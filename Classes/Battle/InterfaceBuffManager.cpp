@@ -17,3 +17,13 @@ int32_t InterfaceBuffManager::GetLastDisorderBuff(InterfaceBaseCharacter*)
 {
     return 0;
 }
+
+int64_t InterfaceBuffManager::DealReCalDamage(uint32_t, uint32_t, int64_t damage)
+{
+    return damage;
+}
+
+int64_t InterfaceBuffManager::DealAdjustDamage(uint32_t, int64_t damage)
+{
+    return damage;
+}

@@ -32,4 +32,9 @@ public:
     virtual int32_t GetZhanHunLianJiRate(InterfaceBaseCharacter* /*unit*/) { return 0; }
     virtual void CalZhanHunOnActionBegin(InterfaceBaseCharacter* /*unit*/) {}
     virtual void CalZhanHunOnHited(InterfaceBaseCharacter* /*unit*/) {}
+    // Damage hooks of a hit; each default leaves the amount as it is.
+    // The attacker's damage-recalculating buffs (effects 1029 and 1031) give the new amount.
+    virtual int64_t DealReCalDamage(uint32_t attackerId, uint32_t targetId, int64_t damage);
+    // The target's shields absorb what they can; answers what remains.
+    virtual int64_t DealAdjustDamage(uint32_t holderId, int64_t damage);
 };

@@ -1,80 +1,315 @@
 #pragma once
-// The registry and per-frame driver of every unit of one battle map. This declares the operations
-// the map and the command queue call; the manager's own logic grows around them.
+// The registry and per-frame driver of every unit of one battle map (heroes, troops, level NPCs,
+// buildings, group leaders, grave mounds): the block index and the alert grid, each side's
+// front line and forced target, the hero-button indices, the per-side link-skill records and
+// the sets of units waiting for black-screen recovery, disappearance or a forced-target hint.
+// It answers the units' targeting queries, applies every change of hit points (PXReduceHp) and
+// makes the camera follow the player's front. The client and the headless manager derive from
+// it: they create and destroy the unit objects; the logic is here.
 
-#include <climits>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 class InterfaceBaseCharacter;
+class InterfaceBuffManager;
+class InterfaceCamera;
+class InterfaceCharacterSpriteMgr;
+class InterfaceDamageManager;
 class InterfaceGameMap;
+class InterfaceMagicSpriteMgr;
+struct Magic_Show_s;
+
+// What is kept of a unit that left the battle dead; the level result reads it.
+struct DeadHeroInfo {
+    int32_t side = 0; // original side
+    int64_t hp = 0;
+    int32_t anger = 0;
+    int32_t waveIndex = 0;
+    bool hero = false;
+    int32_t roleId = 0;
+};
+
+// The participants of a running link skill, keyed by its skill id.
+struct LianXieActingInfo {
+    std::vector<uint32_t> attackerIds;
+    int32_t skillId = 0;
+};
 
 class InterfaceCharacterMgr {
 public:
-    virtual ~InterfaceCharacterMgr();
+    static constexpr int kBlockColumns = 53;
+    static constexpr int kBlockRows = 40;
+    static constexpr int kAlertRanges = 6;
+    // The first id a level hands out.
+    static constexpr int32_t kFirstAutoID = 1000;
 
-    // HUD hook: a hero button's anger display changed (presentation only; the base does nothing).
+    // One side's link-skill record (side 0, then side 1).
+    struct SideLinkRecord {
+        int32_t energy = 0;
+        int32_t lastGainFrame = 0;
+        int32_t cooldownEndFrame = 0;
+        float displayedEnergy = 0.0f;
+        int32_t superCooldownEndFrame = 0;
+        std::vector<int32_t> offers;
+        std::map<int32_t, uint8_t> used;
+    };
+
+    InterfaceCharacterMgr();
+    InterfaceCharacterMgr(const InterfaceCharacterMgr&) = delete;
+    InterfaceCharacterMgr& operator=(const InterfaceCharacterMgr&) = delete;
+
+    // ---- Virtual operations, in slot order. Presentation slots (hero buttons, hurt numbers,
+    // burst cut-ins, NPC-birth views, head tops, sounds, layers) do nothing here and are the
+    // client's. Creation, removal and link-skill starts are the derived managers'; their
+    // defaults are the answer of a manager that creates nothing.
+    virtual ~InterfaceCharacterMgr();
+    // One battle frame; `headless` is true from the headless runner (client-only steps skipped).
+    virtual void Update(bool headless);
+    // Forgets the per-battle records (dead heroes, link participants and records, clicked and
+    // forced ids, pending plist frame, cart flag, the four id sets). Units stay: the derived
+    // managers destroy them.
+    virtual void Clear();
+    virtual void MoveMagicToHeiPing(Magic_Show_s* show);
+    virtual void MoveMagicToRightLayer(Magic_Show_s* show);
+    virtual void MoveCharToHeiPing(InterfaceBaseCharacter* unit);
+    virtual void MoveCharToCharLayer(InterfaceBaseCharacter* unit);
+    // HUD hook: a hero button shows or leaves one of its states.
+    virtual void ChangeBtHeroState(int buttonIndex, int state, bool on);
+    // HUD hook: a hero button's anger display changed.
     virtual void ChangerBtHeroAnger(int side, int heroIndex, bool isAdd);
+    // Starts a link skill for a side; true when it started.
+    virtual bool OnUseLinkSkill(int side, int linkId);
+    virtual void OnRefreshLinkSkill();
+    virtual void ShowEffectDamage(InterfaceBaseCharacter* unit, int32_t value);
+    virtual void AddToBaoYi(uint32_t id);
+    virtual void AddToNpcBorn(uint32_t id, uint32_t frame);
+    virtual void PlayBaoYiSound(InterfaceBaseCharacter* unit);
+    virtual void DealNpcBorn();
+    virtual void DealBaoYi();
+    // Makes the camera follow the player's front (see the .cpp).
+    virtual void DealCameraPosition();
+    virtual void UpdateBattelUI();
     // The unit with that id, or null.
     virtual InterfaceBaseCharacter* FindPXCharacterByID(uint32_t id) = 0;
-    // The player pressed the hero button with that index.
+    virtual InterfaceBaseCharacter* CreateMound(InterfaceBaseCharacter* dead);
+    // Applies a change of hit points: a positive amount is damage, a negative one a heal.
+    // Answers {killed, applied amount}; the applied amount is 0 when nothing changed (missing,
+    // dead, invulnerable or damage-immune target, ended level, heal on a combo-dead unit).
+    virtual std::pair<bool, int64_t> PXReduceHp(int code, int64_t amount, uint32_t targetId,
+                                                uint32_t attackerId, float delay, bool show);
+    virtual void ShowPXHurtInfo(int code, int64_t amount, InterfaceBaseCharacter* target, float delay,
+                                bool show);
+    // The player pressed the hero button with that index: that hero's skill is clicked.
     virtual void DoClickHeroButton(int index);
-    // Ids of the heroes of that original side (dead ones included), ascending.
+    // Ids of the hero-set units that are heroes of that original side (dead ones included),
+    // ascending.
     virtual std::vector<uint32_t> GetHeroListBySide(int side);
+    virtual bool OnEndLinkSkill(int side, int linkId);
+    virtual void EndForceAttackFirstTime();
+    // Side 0's super-skill cooldown end (reported to the HUD) or side 1's; others ignored.
+    virtual void SetSuperCooldownframe(int side, uint32_t frame);
+    virtual void ClearLianXieData();
+    virtual InterfaceBaseCharacter* AddPXCharacter(int column, int row, uint32_t id);
+    virtual InterfaceGameMap* GetFitGameMap();
+    virtual bool isWorldBoss();
+    virtual int64_t getWorldBossMaxHP();
+    virtual int64_t getWorldBossInitCurHP();
+    virtual int32_t getWorldBossLevel();
+    virtual InterfaceDamageManager* GetDamageMgr();
+    virtual InterfaceBuffManager* GetFitBuffMgr();
+    virtual InterfaceMagicSpriteMgr* GetFitMagicSpriteMgr();
+    virtual InterfaceCamera* GetFitCamera();
+    virtual InterfaceCharacterSpriteMgr* GetFitCharSpriteMgr();
+    virtual InterfaceBaseCharacter* CreateGroupHeader(uint32_t id, int32_t heroId, int32_t x, int32_t y);
+    virtual InterfaceBaseCharacter* CreatePXHuman(uint32_t id, const std::string& modelName, int32_t heroId,
+                                                  int32_t scale, int32_t x, int32_t y, int32_t action,
+                                                  bool flag, int32_t dress);
+    virtual void RemovePXHuman(InterfaceBaseCharacter* unit);
+    virtual void RemovePXCharacter(InterfaceBaseCharacter* unit);
+    virtual void PlayRandomLinkSound(const std::vector<std::pair<int32_t, int32_t>>& heroes);
+    virtual void OnUpdateLinkSkill(int side);
+    virtual void OnUpdateLinkSkillCooldown(int32_t frames);
+    virtual void UpdateCharStateOnce(InterfaceBaseCharacter* unit);
+    virtual void ShowAddBuffTips(InterfaceBaseCharacter* unit, int32_t tip, int32_t value);
+    virtual void AddHeadTop(InterfaceBaseCharacter* unit);
+    virtual void DealCharHpBar(InterfaceBaseCharacter* unit, int32_t kind);
+    virtual void OnUpdateSuperSkillCooldown(int32_t frames);
+    virtual void OnKillHappened(InterfaceBaseCharacter* attacker, InterfaceBaseCharacter* target);
+    virtual void RemoveUnusedPlist();
 
-    // Virtual so that a map can be stepped without units behind it (tests, headless runs whose
-    // unit logic answers them); each default is the answer of an empty battlefield.
-    // Every living unit of that original side takes its hit points as damage.
-    virtual void KillAllEnemy(int side);
-    // True when the hit points of sides 1 and 2 sum below those of sides 0 and 3.
-    virtual bool GetWeakSide();
+    // ---- Operations of the unit's death and link-skill life (creation, death, link skills
+    // fill them); virtual so that recording fakes can stand in. Each default is the answer of
+    // an empty battlefield.
+    virtual void DealMoundDisappear();
+    virtual void DealCharacterDisappear();
+    virtual void UpdateCharAutoAdd();
+    virtual void AutoUseLianXie();
+    // Recomputes the link skills offered to that side.
+    virtual void CalculateLinkSkill(int side);
     // Starts the offered link skill chosen on the HUD; true when it started.
     virtual bool DoStartLinkSkillByUI(int linkId);
+
+    // ---- Commands and registries, virtual so that a map can be stepped over recording fakes.
+    // Every living unit of that original side takes its hit points as damage (code 0).
+    virtual void KillAllEnemy(int side);
+    // True when the hit points of original sides 1 and 2 sum below those of sides 0 and 3.
+    virtual bool GetWeakSide();
     // The player forced side 0 onto the unit with that id.
     virtual void DoDealForceAttackClick(uint32_t id);
-
-    // Operations the units call when they change state; each default is the answer of an
-    // empty battlefield.
     // Every registered unit by id.
     virtual const std::map<uint32_t, InterfaceBaseCharacter*>& GetCharacterMap();
     // The group leader with that unit id, or null.
     virtual InterfaceBaseCharacter* FindPXGroupHeaderByID(uint32_t id);
-    // HUD hook: a hero button shows or leaves one of its states (presentation only).
-    virtual void ChangeBtHeroState(int buttonIndex, int state, bool on);
     // The unit no longer shows the forced-target hint.
     virtual void RemoveForceAttackArray(uint32_t id);
     // Files the unit for removal.
     virtual void AddDisappearArray(uint32_t id);
-    // Recomputes the link skills offered to that side.
-    virtual void CalculateLinkSkill(int side);
 
-    // Queries and block bookkeeping the units' movement and targeting call; each default is the
-    // answer of an empty battlefield.
-    virtual InterfaceGameMap* GetFitGameMap() { return nullptr; }
-    // Forced target of the unit's side (sides 0 and 2 share side 0's), and of the other side.
-    virtual uint32_t GetForceAttackID(int /*side*/) { return 0; }
-    virtual uint32_t GetEnemyForceAttackID(int /*side*/) { return 0; }
-    // Front line x of an original side: side 0's right-most living unit, side 1's left-most.
-    virtual int32_t GetSideFrontX(int side) { return side == 0 ? 0 : INT32_MAX; }
-    virtual uint32_t GetClosestEnemyID(InterfaceBaseCharacter* /*unit*/) { return 0; }
-    virtual uint32_t GetClosestTeamEnemyID(InterfaceBaseCharacter* /*unit*/) { return 0; }
-    virtual uint32_t GetBlockCloseEnemyID(InterfaceBaseCharacter* /*unit*/) { return 0; }
-    virtual bool IsAlertOnBlock(int /*half*/, int /*range*/, int /*column*/, int /*row*/) { return false; }
-    // A free block next to (column, row) for the unit; false when none.
-    virtual bool GetCloseHeroBlock(uint32_t /*id*/, bool /*isGroupLeader*/, int /*range*/, int /*column*/,
-                                   int /*row*/, int& /*outColumn*/, int& /*outRow*/) { return false; }
-    virtual void AddToNewBlock(bool /*isHero*/, bool /*isGroupLeader*/, int /*side*/, int /*column*/,
-                               int /*row*/, int /*delta*/) {}
-    virtual void RemoveToNewBlock(bool /*isHero*/, bool /*isGroupLeader*/, int /*side*/, int /*column*/,
-                                  int /*row*/) {}
-    // Files the unit in the spatial grid's cell.
-    virtual void AddSACharacter(int /*column*/, int /*row*/, uint32_t /*id*/) {}
+    // ---- Queries and block bookkeeping the units' movement and targeting call (null or 0 for
+    // unknown ids; cells off the grid are skipped). Virtual so that recording fakes can script
+    // the answers.
+    // Side 0 and 2 read side 0's forced target, 1 and 3 side 1's; other sides 0.
+    virtual uint32_t GetForceAttackID(int side);
+    virtual uint32_t GetEnemyForceAttackID(int side);
+    // Front line x of an original side this frame: side 0's right-most living unit, side 1's
+    // left-most (or the enemy's forced target).
+    virtual int32_t GetSideFrontX(int side);
+    // The first enemy met walking the block cells around the unit (its own column excluded).
+    virtual uint32_t GetClosestEnemyID(InterfaceBaseCharacter* unit);
+    // The nearest enemy hero behind the unit's side's front, else the enemy side's front unit.
+    virtual uint32_t GetClosestTeamEnemyID(InterfaceBaseCharacter* unit);
+    // The enemy in the unit's alert range with the nearest lane, then the nearest position.
+    virtual uint32_t GetBlockCloseEnemyID(InterfaceBaseCharacter* unit);
+    // Counter `range` of the half of `side` (0/2 or 1/3) in that cell is above 0.
+    virtual bool IsAlertOnBlock(int side, int range, int column, int row);
+    // A free block for the unit among the offsets of range `range` around (column, row) (the
+    // target's cell); false for an unknown unit, a range outside 0-5 or when no cell qualifies.
+    virtual bool GetCloseHeroBlock(uint32_t id, bool isGroupLeader, int range, int column, int row,
+                                   int& outColumn, int& outRow);
+    // A unit that is not a group leader adds its alert ranges; a hero or a group leader also
+    // occupies the map's block grid.
+    virtual void AddToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row, int delta);
+    virtual void RemoveToNewBlock(bool isHero, bool isGroupLeader, int side, int column, int row);
+    // Files the unit in a block cell's list (the derived managers keep the lists).
+    virtual void AddSACharacter(int column, int row, uint32_t id);
 
-    // Unit ids: a level start makes 1000 the next one; GetAutoID hands it out and counts on.
-    void ResetAutoID() { m_autoId = 1000; }
-    int32_t GetAutoID() { return m_autoId++; }
+    // ---- Ids.
+    void ResetAutoID() { m_autoId = kFirstAutoID; }
+    // The next id; the counter moves on by one.
+    int32_t GetAutoID();
+
+    // ---- Steps of Update, in order.
+    void InitPerFrame(bool headless);
+    void RecoverCharacterHeiPing();
+    // Front lines, forced targets, then DealPXCharacter.
+    void PXUpdate(bool headless);
+    // Actions and motions of every enabled unit, then (outside the NPC-birth pause) the
+    // decisions of every enabled unit and group leader.
+    void DealPXCharacter(bool headless);
+    // Client: draw order by y.
+    void ResortPXCharcter();
+
+    // ---- Queries (null or false for unknown ids; cells off the grid are skipped).
+    InterfaceBaseCharacter* FindLeftPXCharacterByIndex(int index);
+    InterfaceBaseCharacter* GetSideHeroByHeroID(int side, int heroId);
+    InterfaceBaseCharacter* FindFirstNpcByID(int id);
+    InterfaceBaseCharacter* GetBuildBySide(int side);
+    // The first unit of a block cell, null off the grid.
+    InterfaceBaseCharacter* GetSimpleCharacterHead(int column, int row) const;
+    // For sides 1 and 3 the flag of side 0's units, for 0 and 2 that of side 1's: every living
+    // non-building unit of that side is hidden (colour 0x10000000), and there is one.
+    bool OnlyQuorHideEnemy(int side) const;
+    bool IsSuperCooldownValid(int side);
+    int32_t GetHeroBtnIndex(bool side1) const { return m_heroBtnIndex[side1 ? 1 : 0]; }
+    int32_t GetFrontX(int side) const { return m_frontX[side == 0 ? 0 : 1]; }
+    uint32_t GetFrontID(int side) const { return m_frontId[side == 0 ? 0 : 1]; }
+    uint32_t GetClickedID() const { return m_clickedId; }
+    bool IsLinkSkillMayStart() const { return m_linkMayStart; }
+    bool HasLiangChe() const { return m_hasLiangChe; }
+    void SetHasLiangChe(bool has) { m_hasLiangChe = has; }
+    uint32_t GetPlistCleanFrame() const { return m_plistCleanFrame; }
+    void SetPlistCleanFrame(uint32_t frame) { m_plistCleanFrame = frame; }
+    const SideLinkRecord& GetLinkRecord(int side) const { return m_link[side == 0 ? 0 : 1]; }
+
+    // ---- Commands.
+    // Side 0's or side 1's forced target; other sides are ignored.
+    void SetForceAttackID(int side, uint32_t id);
+    void DisableHeroBt();
+    void SetAllCharVisible(bool visible);
+    void AllDoSuccess(int side);
+    // Keeps the larger of the stored and the given index (side 0 or side 1).
+    void SetHeroBtnIndex(int side, int32_t index);
+    void OnClickPXChar(InterfaceBaseCharacter* unit);
+
+    // ---- Alert grid.
+    // Adds delta to counter i of the side's half in every cell (column + dx, row - dy) of every
+    // range i; sides 0 and 2 use half 0, 1 and 3 half 1, other sides nothing.
+    void AddAlert(int side, int column, int row, int delta);
+    int16_t GetAlertCounter(int half, int range, int column, int row) const;
+    // Some offset of the range maps (column, row) onto (x, y) inside the grid.
+    bool IsInRange(int x, int y, int range, int column, int row) const;
+
+    // ---- Id sets.
+    void AddHeiPingArray(uint32_t id) { m_heiPingSet[id] = 1; }
+    void AddForceAttackArray(uint32_t id) { m_forceAttackSet[id] = 1; }
+    void AddHeroArray(uint32_t id) { m_heroSet[id] = 1; }
+    void RemoveHeroArray(uint32_t id) { m_heroSet.erase(id); }
+    const std::map<uint32_t, uint8_t>& GetHeiPingSet() const { return m_heiPingSet; }
+    const std::map<uint32_t, uint8_t>& GetDisappearSet() const { return m_disappearSet; }
+    const std::map<uint32_t, uint8_t>& GetForceAttackSet() const { return m_forceAttackSet; }
+    const std::map<uint32_t, uint8_t>& GetHeroSet() const { return m_heroSet; }
+    const std::map<uint32_t, InterfaceBaseCharacter*>& GetMounds() const { return m_mounds; }
+    const std::map<uint32_t, InterfaceBaseCharacter*>& GetGroupHeaders() const { return m_groupHeaders; }
 
 protected:
+    static bool IsOnGrid(int column, int row)
+    {
+        return column >= 0 && column < kBlockColumns && row >= 0 && row < kBlockRows;
+    }
+    // Registration for the derived managers. A registered unit is told to the damage manager so
+    // that a fight record added before the unit existed gets its weather.
+    void RegisterCharacter(InterfaceBaseCharacter* unit);
+    void UnregisterCharacter(uint32_t id);
+    void RegisterGroupHeader(InterfaceBaseCharacter* leader);
+    void RegisterMound(InterfaceBaseCharacter* mound);
+    // Block index heads; the derived managers link units through their own cell links.
+    void SetBlockHead(int column, int row, InterfaceBaseCharacter* unit);
+    // One unit's decision step with its side's forced target.
+    void StepBehavior(InterfaceBaseCharacter* unit, bool headless);
+
+    // ======== Per-battle state. ========
     int32_t m_autoId = 0;
+    // Block index: first unit of each cell (column, row); units chain through GetMapNext.
+    InterfaceBaseCharacter* m_blockHeads[kBlockColumns][kBlockRows] = {};
+    // Alert grid: per cell, half 0 (sides 0 and 2) and half 1 (sides 1 and 3), one counter per
+    // alert range.
+    int16_t m_alert[kBlockColumns][kBlockRows][2][kAlertRanges] = {};
+    std::map<uint32_t, InterfaceBaseCharacter*> m_characters;
+    std::map<uint32_t, InterfaceBaseCharacter*> m_mounds;
+    std::map<int32_t, std::vector<DeadHeroInfo>> m_deadHeroes; // by hero id
+    std::map<int32_t, LianXieActingInfo> m_linkParticipants;   // by skill id
+    std::map<uint32_t, InterfaceBaseCharacter*> m_groupHeaders;
+    uint32_t m_plistCleanFrame = 0; // 0 = none pending
+    bool m_hasLiangChe = false;     // a supply cart was created: the camera never moves left
+    std::map<uint32_t, uint8_t> m_heiPingSet;
+    std::map<uint32_t, uint8_t> m_disappearSet;
+    std::map<uint32_t, uint8_t> m_forceAttackSet;
+    std::map<uint32_t, uint8_t> m_heroSet;
+    SideLinkRecord m_link[2];
+    int32_t m_heroBtnIndex[2] = {0, 0};
+    bool m_linkListChanged = false;
+    bool m_linkMayStart = true;
+    uint32_t m_clickedId = 0;
+    uint32_t m_forceAttackId[2] = {0, 0};
+    int32_t m_frontX[2] = {0, 0};
+    uint32_t m_frontId[2] = {0, 0};
+    bool m_flagA = false;
+    bool m_flagB = false;
+    bool m_allHidden[2] = {false, false}; // side 0's units, side 1's units
+
+    // ======== Scratch, never compared: ids stepped this frame. ========
+    std::vector<uint32_t> m_stepIds;
 };

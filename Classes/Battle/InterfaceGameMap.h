@@ -261,6 +261,16 @@ public:
     // A unit died that may be a special NPC (or the last member of a special group): kept when
     // one of the three death maps names it.
     void AddSpecialNpcDead(uint32_t id);
+    // ---- Statistics of the damage dealt (totals saturate at the 32-bit limits).
+    void AddStatistics_NumSelfDamage(int64_t value);
+    int GetStatistics_NumSelfDamage() const { return m_statSelfDamage; }
+    // Side 0's map for side 0, side 1's for any other side.
+    void AddStatistics_HeroDamage(int side, int heroId, int64_t value);
+    const std::map<int, int>& GetStatistics_HeroDamage(int side) const
+    {
+        return m_heroDamage[side == 0 ? 0 : 1];
+    }
+
     // The view origin in map pixels; unit visuals are placed at their map position minus it.
     // Only the client moves it; the headless map keeps (0, 0).
     NPoint GetWndPos() const { return m_wndPos; }

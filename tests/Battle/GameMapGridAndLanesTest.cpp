@@ -24,8 +24,8 @@ public:
     }
     void SetValidRange(int left, int right)
     {
-        m_nValidLeft = left;
-        m_nValidRight = right;
+        m_validLeft = left;
+        m_validRight = right;
     }
     std::vector<std::string> fixes;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DamagetResult.h"
+#include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
 #include "Magic_Show_s.h"
 
@@ -124,6 +125,34 @@ int32_t FakeBuffManager::GetLastDisorderBuff(InterfaceBaseCharacter*)
     return lastDisorderBuff;
 }
 
+int64_t FakeBuffManager::DealReCalDamage(uint32_t attackerId, uint32_t targetId, int64_t damage)
+{
+    m_log.push_back("DealReCalDamage(" + std::to_string(attackerId) + "," + std::to_string(targetId) + "," +
+                    std::to_string(damage) + ")");
+    return reCalAnswer < 0 ? damage : reCalAnswer;
+}
+
+int64_t FakeBuffManager::DealAdjustDamage(uint32_t holderId, int64_t damage)
+{
+    m_log.push_back("DealAdjustDamage(" + std::to_string(holderId) + "," + std::to_string(damage) + ")");
+    return adjustAnswer < 0 ? damage : adjustAnswer;
+}
+
+// ---------------------------------------------------------------- camera
+
+void FakeCamera::SetCameraFix(bool fixed, int32_t x, int32_t y)
+{
+    if (!fixed)
+        return;
+    SetXY(x, y);
+    SetValidRange(x - GCONST.CAMERAWIDTH / 2, x + GCONST.CAMERAWIDTH / 2, x);
+}
+
+InterfaceCharacterMgr* FakeCamera::GetFitCharMgr()
+{
+    return m_map ? m_map->GetFitCharMgr() : nullptr;
+}
+
 // ---------------------------------------------------------------- other managers
 
 void FakeDamageManager::ChangerWeather(int weatherId)
@@ -201,7 +230,9 @@ void FakeGameMap::SaveToFile(const std::string& text)
 
 InterfaceCharacterMgr* FakeGameMap::GetFitCharMgr()
 {
-    return managersPresent ? &charMgr : nullptr;
+    if (!managersPresent)
+        return nullptr;
+    return charMgrOverride ? charMgrOverride : &charMgr;
 }
 
 InterfaceCharacterSpriteMgr* FakeGameMap::GetFitCharSpriteMgr()
@@ -226,7 +257,9 @@ InterfaceCamera* FakeGameMap::GetFitCamera()
 
 InterfaceDamageManager* FakeGameMap::GetDamageMgr()
 {
-    return managersPresent ? &damageMgr : nullptr;
+    if (!managersPresent)
+        return nullptr;
+    return damageMgrOverride ? damageMgrOverride : static_cast<InterfaceDamageManager*>(&damageMgr);
 }
 
 int FakeGameMap::OnSlowMotion()

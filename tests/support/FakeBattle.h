@@ -138,8 +138,14 @@ public:
     void CalZhanHunOnHited(InterfaceBaseCharacter* unit) override;
 
     int32_t zhanHunComboRate = 0;
+    // Log "DealReCalDamage(attacker,target,damage)" and "DealAdjustDamage(holder,damage)" and
+    // answer the scripted amount when one is set (negative: the amount given).
+    int64_t DealReCalDamage(uint32_t attackerId, uint32_t targetId, int64_t damage) override;
+    int64_t DealAdjustDamage(uint32_t holderId, int64_t damage) override;
 
     // Scripted answers.
+    int64_t reCalAnswer = -1;
+    int64_t adjustAnswer = -1;
     bool returnLife = false;
     int64_t returnLifeHp = 0;
     int32_t lastDisorderBuff = 0;
@@ -147,14 +153,20 @@ public:
 private:
     CallLog& m_log;
 };
+// A camera that behaves like the headless one: Update carries out the back move (the zoom too
+// when `withZoom` is set), SetCameraFix fixes it with a valid range CAMERAWIDTH wide.
 class FakeCamera : public InterfaceCamera {
 public:
-    void SetValidRange(int32_t left, int32_t right, int32_t center)
-    {
-        m_nValidLeft = left;
-        m_nValidRight = right;
-        m_nValidCenter = center;
-    }
+    explicit FakeCamera(InterfaceGameMap* map) : m_map(map) {}
+    void Update() override { StepBackMove(withZoom); }
+    void SetCameraFix(bool fixed, int32_t x, int32_t y) override;
+    InterfaceCharacterMgr* GetFitCharMgr() override;
+    InterfaceGameMap* GetFitGameMap() override { return m_map; }
+
+    bool withZoom = false;
+
+private:
+    InterfaceGameMap* m_map;
 };
 class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {};
 
@@ -180,7 +192,14 @@ public:
     InterfaceCamera* GetFitCamera() override;
     InterfaceDamageManager* GetDamageMgr() override;
 
+    // With these set, the getters answer them instead of the recording managers (a suite that
+    // runs the real character manager or damage manager over this map).
+    InterfaceCharacterMgr* charMgrOverride = nullptr;
+    InterfaceDamageManager* damageMgrOverride = nullptr;
+
     bool IsNpcBornPause() override { return npcBornPause; }
+    bool IsQuiteNpcBorn() override { return quietNpcBorn; }
+    void SetQuiteNpcBorn(bool quiet) override { quietNpcBorn = quiet; }
     int OnSlowMotion() override;
     void StartJuQing() override;
     void DealEventData() override;
@@ -215,6 +234,7 @@ public:
     // With false, GetFitCharMgr and the other getters answer null.
     bool managersPresent = true;
     bool npcBornPause = false;
+    bool quietNpcBorn = false;
 
     CallLog calls;                   // map slots and managers, in order
     std::vector<std::string> battleLog; // lines given to SaveToFile
@@ -223,10 +243,13 @@ public:
     FakeDamageManager damageMgr{calls};
     FakeMagicSpriteMgr magicSpriteMgr{calls};
     FakeBuffManager buffMgr{calls};
-    FakeCamera camera;
+    FakeCamera camera{this};
     FakeCharacterSpriteMgr charSpriteMgr;
 
     using InterfaceGameMap::m_autoFight;
+    using InterfaceGameMap::m_blockGrid;
+    using InterfaceGameMap::m_mapTmxData;
+    using InterfaceGameMap::m_statSelfDamage;
     using InterfaceGameMap::m_battleType;
     using InterfaceGameMap::m_deadSpecialNpcs;
     using InterfaceGameMap::m_slowSpeed;

@@ -93,6 +93,19 @@ bool FakeCharacter::DoFloating()
     return true;
 }
 
+void FakeCharacter::UpdatePosition()
+{
+    if (logPosition)
+        m_log.push_back("UpdatePosition(" + std::to_string(GetID()) + ")");
+    InterfaceBaseCharacter::UpdatePosition();
+}
+
+bool FakeCharacter::DoSuccess()
+{
+    m_log.push_back("DoSuccess(" + std::to_string(GetID()) + ")");
+    return true;
+}
+
 void FakeCharacter::StartFloat(int32_t height, int32_t risePerFrame)
 {
     ChangeState(CHARSTATE_FLOATING);

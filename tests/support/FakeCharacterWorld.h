@@ -68,6 +68,10 @@ public:
     int32_t DoAction(int32_t action, bool flag, bool force) override;
     bool DoFloating() override;
     bool AllMemberKilled() override { return allMembersKilled; }
+    InterfaceBaseCharacter* GetMapNext() override { return mapNext; }
+    // Logs "UpdatePosition(id)" when `logPosition` is set (a suite that checks step order).
+    void UpdatePosition() override;
+    bool DoSuccess() override;
 
     // Arranges a float the way a float hit starts one: rising to `height` by `risePerFrame`.
     void StartFloat(int32_t height, int32_t risePerFrame);
@@ -85,6 +89,28 @@ public:
     void SetBlock(uint8_t bx, uint8_t by) { m_byBlockX = bx; m_byBlockY = by; }
     void SetFacing(uint8_t dir) { m_CurAction.m_byDir = dir; }
     void AddZhanHun(int32_t id, int32_t level) { m_vecZhanHun.emplace_back(id, level); }
+
+    // Block-cell chain of the character manager's index.
+    InterfaceBaseCharacter* mapNext = nullptr;
+    bool logPosition = false;
+    // Arrange the record the way the creation rules would.
+    void SetSkills(int32_t attack, int32_t combo, int32_t effect)
+    {
+        m_nAttackSkill = attack;
+        m_nComboSkill = combo;
+        m_nEffectSkill = effect;
+    }
+    void SetAnger(int32_t anger) { m_nAnger = anger; }
+    void SetShunYi(bool blinking, bool backing, int32_t landX, NPoint start)
+    {
+        m_bShunYiing = blinking;
+        m_bShunYiBacking = backing;
+        m_nShunYiLandX = landX;
+        m_ptShunYiStart = start;
+    }
+    void SetRealBlock(uint8_t bx, uint8_t by) { m_byBlockX = bx; m_byBlockY = by; }
+    void SetLane(int32_t lane) { m_nPosLine = lane; }
+    void SetShowForceAttackEnd(uint32_t endFrame) { m_dwForceAttackEndFrame = endFrame; }
 
     int32_t heroId = 0;
     int32_t raceType = 0;
