@@ -45,8 +45,10 @@ int XmlLoader::NestingDepth(const char* text, size_t length, int limit)
             size_t end = findToken(text, length, i + 9, "]]>");
             i = end == length ? length : end + 3;
         } else if (startsAt(text, length, i, "<?")) {
-            size_t end = findToken(text, length, i + 2, "?>");
-            i = end == length ? length : end + 2;
+            // TinyXML ends a declaration or processing instruction at its first '>', not at
+            // "?>": skipping to "?>" would hide the tags in between from the count.
+            size_t end = findToken(text, length, i + 2, ">");
+            i = end == length ? length : end + 1;
         } else if (startsAt(text, length, i, "<!")) {
             size_t end = findToken(text, length, i + 2, ">");
             i = end == length ? length : end + 1;
