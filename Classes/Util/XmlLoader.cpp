@@ -102,8 +102,11 @@ bool XmlLoader::LoadFromText(TiXmlDocument& doc, const char* text, size_t length
         platform::log("XmlLoader: %s is nested deeper than %d levels, refused", name, kMaxDepth);
         return false;
     }
-    // TinyXML reads up to a NUL, so hand it a terminated copy.
+    // TinyXML reads up to a NUL, so hand it a terminated copy. In UTF-8 mode it steps over a
+    // whole multi-byte character before looking at the bytes, so a text cut inside one would
+    // be read up to three bytes past its NUL: the padding keeps that inside the copy.
     std::string copy(text, length);
+    copy.append(4, '\0');
     doc.Clear();
     doc.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (doc.Error()) {

@@ -117,6 +117,25 @@ TEST(UtilHostileInput, XmlLoaderCountsTheTagsInsideADeclarationOrInstruction)
     EXPECT_TRUE(XmlLoader::LoadFromText(doc, "<?xml version=\"1.0\"?><?pi data?><root><a/></root>", "plain"));
 }
 
+TEST(UtilHostileInput, XmlLoaderRefusesUtf8DocumentsCutInsideACharacter)
+{
+    // In UTF-8 mode TinyXML steps over a whole character first, so a cut lead byte made it read
+    // past the end of its copy (inside the library, where the sanitizer does not look).
+    for (const char* head : {"<?xml version='1.0' encoding='UTF-8'?><a>", "\xEF\xBB\xBF<a>",
+                             "<?xml version='1.0' encoding='UTF-8'?><a b='"}) {
+        for (const char* cut : {"\xE0", "\xF0\x90", "\xEF\xBB", "\xC3"}) {
+            const std::string text = std::string(head) + cut;
+            platform::ScopedLogCapture log;
+            TiXmlDocument doc;
+            EXPECT_FALSE(XmlLoader::LoadFromText(doc, text, "cut")) << text;
+            EXPECT_TRUE(log.contains("parse error")) << text;
+        }
+    }
+    TiXmlDocument doc;
+    ASSERT_TRUE(XmlLoader::LoadFromText(doc, "<?xml version='1.0' encoding='UTF-8'?><a b='\xC3\xA9'>\xE4\xB8\xAD</a>", "whole"));
+    EXPECT_STREQ(doc.RootElement()->GetText(), "\xE4\xB8\xAD");
+}
+
 TEST(UtilHostileInput, XmlLoaderReadsOrRefusesEveryCorruptDocument)
 {
     MutationPlan plan;
