@@ -245,6 +245,7 @@ TEST_F(ConfigHostileInput, TypedTablesReadOrRefuseEveryCorruptFile)
     plan.splicesEach = 20;
     for (const Bytes& bytes : valid) {
         testsupport::forEachMutation(bytes, plan, [](const std::string& what, const Bytes& corrupt) {
+            SCOPED_TRACE(what);
             platform::ScopedLogCapture quiet;
             CTableData top;
             CTableData inner;
@@ -253,7 +254,6 @@ TEST_F(ConfigHostileInput, TypedTablesReadOrRefuseEveryCorruptFile)
             // Lookups on whatever was read stay inside the table.
             for (int i = -1; i <= top.getRows(); ++i)
                 top.getValueByRowIndexColIndex(i, i);
-            (void)what;
         });
     }
 }
@@ -286,8 +286,8 @@ TEST_F(ConfigHostileInput, TypedTablesRefuseHugeCountsAndKeyCopyBlowUps)
     EXPECT_TRUE(loadTyped(header(1, 0, -1), false, noRows));
     EXPECT_EQ(noRows.getRows(), 0);
 
-    // Nested tables that are their rows' keys are copied twice per level: 3^depth cells from a
-    // few hundred bytes once hung the reader. Refused now, with a log line, in bounded time.
+    // Nested tables that are their rows' keys are copied twice per level: a few hundred bytes
+    // ask for 3^depth cells. Refused with a log line, in bounded time.
     {
         platform::ScopedLogCapture log;
         CTableData table;

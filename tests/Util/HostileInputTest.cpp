@@ -102,7 +102,7 @@ TEST(UtilHostileInput, CursorNeverReadsPastItsBuffer)
 TEST(UtilHostileInput, XmlLoaderCountsTheTagsInsideADeclarationOrInstruction)
 {
     // TinyXML ends "<?..." at its first '>', so the tags up to "?>" are real elements to it: a
-    // deep run of them there once passed the depth check and overflowed the parser's stack.
+    // deep run of them there must count against the depth limit, or the parser's stack overflows.
     for (const char* opening : {"<?x ", "<?xml ", "<?XML version=\"1.0\" "}) {
         std::string text = opening;
         for (int i = 0; i < 100000; ++i)
@@ -119,8 +119,8 @@ TEST(UtilHostileInput, XmlLoaderCountsTheTagsInsideADeclarationOrInstruction)
 
 TEST(UtilHostileInput, XmlLoaderRefusesUtf8DocumentsCutInsideACharacter)
 {
-    // In UTF-8 mode TinyXML steps over a whole character first, so a cut lead byte made it read
-    // past the end of its copy (inside the library, where the sanitizer does not look).
+    // In UTF-8 mode TinyXML steps over a whole character first, so a cut lead byte takes it
+    // past the end of the text (inside the library, where the sanitizer does not look).
     for (const char* head : {"<?xml version='1.0' encoding='UTF-8'?><a>", "\xEF\xBB\xBF<a>",
                              "<?xml version='1.0' encoding='UTF-8'?><a b='"}) {
         for (const char* cut : {"\xE0", "\xF0\x90", "\xEF\xBB", "\xC3"}) {
