@@ -9,6 +9,14 @@ CConfigDataEx g_ConfigEx;
 
 namespace {
 const char* const kMasterTable = "dbc/configfiles.dbc";
+
+// The master table arrives with resource updates; the tables it names must stay inside the
+// data folders, so absolute paths, ".." and backslashes are refused.
+bool isDataPath(const std::string& path)
+{
+    return !path.empty() && path[0] != '/' && path.find('\\') == std::string::npos &&
+           path.find("..") == std::string::npos;
+}
 } // namespace
 
 CConfigDataEx::~CConfigDataEx() = default;
@@ -53,6 +61,12 @@ bool CConfigDataEx::loadAllConfig(const std::string& masterPath)
         const CTableCell* path = master.getValueByRowIndexColName(i, "filePath");
         if (name == nullptr || path == nullptr) {
             platform::log("CConfigDataEx: row %d of %s lacks fileName or filePath", i, masterPath.c_str());
+            return false;
+        }
+        if (!isDataPath(path->stringValue())) {
+            platform::log("CConfigDataEx: table %s has the unsafe path \"%s\"; refused", name->stringValue().c_str(),
+                          path->stringValue().c_str());
+            clear();
             return false;
         }
         auto table = std::make_unique<CTableData>();

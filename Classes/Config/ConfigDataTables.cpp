@@ -47,7 +47,7 @@ std::vector<float> decimals(const std::string& text)
 {
     std::vector<float> out;
     for (const std::string& piece : ServerStringUtil::split(text, ";"))
-        out.push_back(float(std::strtod(piece.c_str(), nullptr)));
+        out.push_back(ServerStringUtil::atof(piece.c_str())); // saturates instead of an undefined narrowing
     return out;
 }
 

@@ -164,13 +164,23 @@ int32_t truncateToInt32(double v)
     return int32_t(v); // toward zero
 }
 
+// Narrowing a double beyond the float range is undefined; such values become infinities.
+float narrowToFloat(double v)
+{
+    if (v > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (v < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(v);
+}
+
 void store(CConstConfig& c, const Field& f, const char* text)
 {
     switch (f.kind) {
     case Kind::Int: c.*f.asInt = clampToInt32(parseInteger(text)); break;
     case Kind::TruncatedInt: c.*f.asInt = truncateToInt32(parseDecimal(text)); break;
     case Kind::Byte: c.*f.asByte = uint8_t(static_cast<unsigned long long>(parseInteger(text)) & 0xFFu); break;
-    case Kind::Float: c.*f.asFloat = float(parseDecimal(text)); break;
+    case Kind::Float: c.*f.asFloat = narrowToFloat(parseDecimal(text)); break;
     }
 }
 

@@ -113,7 +113,10 @@ bool CTableData::loadFile(const std::string& path)
 bool CTableData::loadFromBytes(BinaryCursor& cursor, bool nested)
 {
     clear();
-    if (!parse(cursor, nested, 0)) {
+    // A cell costs at least four bytes of the file, so this allows every cell read to be copied
+    // into row keys several times over.
+    size_t copyBudget = kMinKeyCopyCells + cursor.remaining();
+    if (!parse(cursor, nested, 0, copyBudget)) {
         cursor.fail();
         clear();
         return false;
@@ -142,7 +145,31 @@ std::string floatText(float v)
 }
 } // namespace
 
-bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth)
+size_t CTableData::cellCount(size_t limit) const
+{
+    size_t n = 0;
+    auto add = [&](const CTableCell& cell) {
+        ++n;
+        if (const CTableData* inner = cell.getTable())
+            n += inner->cellCount(limit);
+    };
+    for (const auto& entry : m_rows) {
+        add(entry.first);
+        for (const CTableCell& cell : entry.second) {
+            add(cell);
+            if (n > limit)
+                return n;
+        }
+    }
+    for (const CTableCell& key : m_rowKeys) {
+        add(key);
+        if (n > limit)
+            return n;
+    }
+    return n;
+}
+
+bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth, size_t& copyBudget)
 {
     if (depth > kMaxNesting) {
         platform::log("CTableData: tables nested deeper than %d levels", kMaxNesting);
@@ -207,7 +234,7 @@ bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth)
             }
             case 4: {
                 CTableData inner;
-                if (!inner.parse(cursor, true, depth + 1))
+                if (!inner.parse(cursor, true, depth + 1, copyBudget))
                     return false;
                 row.push_back(CTableCell::tableValue(std::move(inner)));
                 break;
@@ -220,6 +247,17 @@ bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth)
                 keyText += text;
                 ++keyParts;
             }
+        }
+
+        const bool keyIsFirstCell = nested ? keyParts == 1 : keyParts == 0;
+        if (keyIsFirstCell && row[0].getTable() != nullptr) {
+            // The key is copied here and again into the rows map.
+            const size_t cells = row[0].getTable()->cellCount(copyBudget);
+            if (cells > copyBudget / 2) {
+                platform::log("CTableData: row keys copy more nested-table cells than the file can hold; refused");
+                return false;
+            }
+            copyBudget -= 2 * cells;
         }
 
         CTableCell key;

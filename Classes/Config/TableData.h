@@ -36,6 +36,7 @@ class CTableData {
 public:
     // Tables nest at most this deep below a top-level table; deeper files are refused.
     static const int kMaxNesting = 32;
+    static const size_t kMinKeyCopyCells = 65536;
 
     CTableData() = default;
     CTableData(const CTableData& other);
@@ -48,7 +49,8 @@ public:
     // table. False (and an empty table) when the file is missing or malformed.
     bool loadFile(const std::string& path);
     // Parses one table at the cursor and moves the cursor past it. Any over-run, unknown type,
-    // column count below 1 or nesting deeper than kMaxNesting fails and leaves the table empty.
+    // column count below 1, nesting deeper than kMaxNesting or row keys copying more nested
+    // cells than kMinKeyCopyCells plus one per byte left fails and leaves the table empty.
     bool loadFromBytes(BinaryCursor& cursor, bool nested);
 
     int getCols() const { return m_colCount; }
@@ -81,7 +83,12 @@ public:
     void clear();
 
 private:
-    bool parse(BinaryCursor& cursor, bool nested, int depth);
+    // copyBudget: the cells that row keys copied from nested-table cells may still take. Each
+    // nesting level copies its key table twice more, so without a bound a file of a few hundred
+    // bytes asks for billions of cells.
+    bool parse(BinaryCursor& cursor, bool nested, int depth, size_t& copyBudget);
+    // The cells of this table, nested ones included, counted until the count passes limit.
+    size_t cellCount(size_t limit) const;
     // Rows copied or moved from another table must point at this one.
     void adoptRows();
 

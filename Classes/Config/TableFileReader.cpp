@@ -59,6 +59,10 @@ int TableFileReader::Read(const std::string& fileName, Source source, const std:
         platform::log("table %s is shorter than its header; the table stays empty", fileName.c_str());
         return 0;
     }
+    if (rowCount < 0) {
+        platform::log("table %s has a row count of %d; the table stays empty", fileName.c_str(), rowCount);
+        return 0;
+    }
     TableRow row(cursor);
     int stored = 0;
     for (int32_t i = 0; i < rowCount; ++i) {

@@ -339,7 +339,14 @@ int ServerStringUtil::atoi(const char* str, int def)
 {
     if (str == nullptr || *str == '\0')
         return def;
-    return int(std::strtol(str, nullptr, 10));
+    // Clamped, so a number past the int range reads the same with a 64-bit long as with a
+    // 32-bit one instead of wrapping ("-2147483649" must not become a large positive count).
+    long value = std::strtol(str, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
 }
 
 int ServerStringUtil::toInt(const std::string& str)
@@ -369,10 +376,8 @@ long long ServerStringUtil::atoll(const char* str, long long def)
 {
     if (str == nullptr || *str == '\0')
         return def;
-    long long value = 0;
-    if (std::sscanf(str, "%lld", &value) != 1)
-        return 0;
-    return value;
+    // strtoll saturates where scanf's conversion of a number out of range is undefined.
+    return std::strtoll(str, nullptr, 10);
 }
 
 std::string ServerStringUtil::toStr(const std::string& s, int& pos, char delim)
@@ -400,24 +405,21 @@ int ServerStringUtil::toInt(const std::string& s, int& pos, char delim)
 
 unsigned int ServerStringUtil::toUInt(const std::string& s, int& pos, char delim)
 {
-    unsigned int value = 0;
     if (pos < 0 || size_t(pos) >= s.size())
         return 0;
     std::string piece = toStr(s, pos, delim);
-    if (std::sscanf(piece.c_str(), "%u", &value) != 1)
-        return 0;
-    return value;
+    // strtoul rather than scanf, whose conversion of a number out of range is undefined; past
+    // the 32-bit range (a negated number included) it saturates as a 32-bit long does.
+    unsigned long value = std::strtoul(piece.c_str(), nullptr, 10);
+    return value > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(value);
 }
 
 float ServerStringUtil::toFloat(const std::string& s, int& pos, char delim)
 {
-    float value = 0.0f;
     if (pos < 0 || size_t(pos) >= s.size())
         return 0.0f;
     std::string piece = toStr(s, pos, delim);
-    if (std::sscanf(piece.c_str(), "%f", &value) != 1)
-        return 0.0f;
-    return value;
+    return std::strtof(piece.c_str(), nullptr); // infinity, not scanf's undefined result, past the range
 }
 
 std::string ServerStringUtil::GetCommerInt(int value, int /*ignored*/, int base)

@@ -45,8 +45,10 @@ int XmlLoader::NestingDepth(const char* text, size_t length, int limit)
             size_t end = findToken(text, length, i + 9, "]]>");
             i = end == length ? length : end + 3;
         } else if (startsAt(text, length, i, "<?")) {
-            size_t end = findToken(text, length, i + 2, "?>");
-            i = end == length ? length : end + 2;
+            // TinyXML ends a declaration or processing instruction at its first '>', not at
+            // "?>": skipping to "?>" would hide the tags in between from the count.
+            size_t end = findToken(text, length, i + 2, ">");
+            i = end == length ? length : end + 1;
         } else if (startsAt(text, length, i, "<!")) {
             size_t end = findToken(text, length, i + 2, ">");
             i = end == length ? length : end + 1;
@@ -100,8 +102,11 @@ bool XmlLoader::LoadFromText(TiXmlDocument& doc, const char* text, size_t length
         platform::log("XmlLoader: %s is nested deeper than %d levels, refused", name, kMaxDepth);
         return false;
     }
-    // TinyXML reads up to a NUL, so hand it a terminated copy.
+    // TinyXML reads up to a NUL, so hand it a terminated copy. In UTF-8 mode it steps over a
+    // whole multi-byte character before looking at the bytes, so a text cut inside one would
+    // be read up to three bytes past its NUL: the padding keeps that inside the copy.
     std::string copy(text, length);
+    copy.append(4, '\0');
     doc.Clear();
     doc.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (doc.Error()) {
