@@ -50,6 +50,14 @@ float InterfaceCamera::GetWindowHeight()
 
 float InterfaceCamera::GetSceneScale()
 {
+    // The map loader keeps the scale it computed for the loaded map in the map data instead of
+    // overwriting the constant (a headless battle must not change what the client reads); while
+    // a map is loaded that scale is the one in force.
+    if (InterfaceGameMap* map = GetFitGameMap()) {
+        const PXMapTmxData& data = map->GetMapTmxData();
+        if (data.mapWidth > 0 && data.sceneScale > 0.0f)
+            return data.sceneScale;
+    }
     return GCONST.GAMESCENELAYERSCALE > 0.0f ? GCONST.GAMESCENELAYERSCALE : 1.0f;
 }
 

@@ -35,8 +35,9 @@ public:
     virtual InterfaceCharacterMgr* GetFitCharMgr();
     virtual InterfaceGameMap* GetFitGameMap();
     // The view's height is window height / scene scale. The headless camera never looks at a
-    // window: it answers CAMERAHEIGHT and GAMESCENELAYERSCALE (1 when that is not positive);
-    // the client camera answers its window and its current scene scale.
+    // window: it answers CAMERAHEIGHT, and the scale the map loader computed for the loaded map
+    // (GAMESCENELAYERSCALE, 1 when that is not positive, while no map is loaded); the client
+    // camera answers its window and its current scene scale.
     virtual float GetWindowHeight();
     virtual float GetSceneScale();
 

@@ -1,0 +1,292 @@
+// The battle pieces working together on the sample data: the copy's level and tiled map read by
+// the readers, the map's road, lanes and block grid, the real character manager stepping real
+// units, the real damage manager resolving their hits through PXReduceHp, the camera following.
+// One hero per side walks its lane, meets the other, and they fight until one dies. The same
+// seed text must give the same battle frame by frame, down to the count of random words drawn.
+//
+// The behaviour trees are not built yet: each hero's tree is one scripted leaf that makes the
+// simplest decision a fighting hero's tree makes, through the unit's own operations (attack a
+// target in range, else walk at the nearest enemy hero once inside the battle, else walk the
+// lane). The skill hits are not built either: the animator stand-in's hit frame hands the
+// current target the action's skill through the damage manager.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "ConfigData.h"
+#include "ConstConfig.h"
+#include "FileUtils.h"
+#include "IntegrationWorld.h"
+#include "Log.h"
+#include "MapBlockGrid.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int kCopy = 101;   // chapter 1, level 1 on "pingyuan"
+constexpr int kFrames = 600;
+
+struct Matchup {
+    const char* name;
+    int heroes[2];    // side 0, side 1
+    int laneShift;    // pixels the right hero starts off its anchor's lane
+};
+
+// 1001 and 1003 melee (1001 combos), 1002 ranged; the last pair starts on different lanes.
+const Matchup kMatchups[] = {
+    {"MeleeDuel", {1001, 1003}, 0},
+    {"RangedAgainstMelee", {1002, 1003}, 0},
+    {"MeleeOnOtherLanes", {1001, 1003}, 120},
+};
+
+// What a fighting hero's tree decides when it is asked.
+void Decide(InterfaceBaseCharacter& unit)
+{
+    if (unit.IsOnRoute()) {
+        if (unit.CanDoMove()) {
+            if (!unit.IsRunning())
+                unit.DoAction(2, false, false);
+            unit.MoveRoute();
+        }
+        return;
+    }
+    const bool enemy = unit.HasFightingEnemy() || unit.FindTarget();
+    if (enemy && unit.IsInRange()) {
+        if (unit.CanDoAttack())
+            unit.DoAction(5, false, false);
+        else
+            unit.ActIdle();
+        return;
+    }
+    if (!unit.CanDoMove())
+        return;
+    if (unit.InsideBattle() && (unit.OfflineFindEnemy() || unit.IsOnRoute()))
+        return;
+    if (unit.IsRunning() && (unit.GetX() != unit.GetMoveToX() || unit.GetY() != unit.GetMoveToY()))
+        unit.ActMoveTo();
+    else if (!unit.FindPath())
+        unit.ActIdle();
+}
+
+AttrDetail Fighter(int64_t hp, int32_t attack, int32_t defence)
+{
+    AttrDetail attr;
+    attr._xLife = hp;
+    attr._xCurLife = hp;
+    attr.nAttack = attack;
+    attr.nDefense = defence;
+    attr.nCritRate = 1000;
+    attr.nMissRate = 500;
+    attr.nBlockRate = 1000;
+    return attr;
+}
+
+struct Battle {
+    explicit Battle(const Matchup& m) : matchup(m) {}
+    const Matchup& matchup;
+    IntegrationMap map;
+    IntegrationUnit* hero[2] = {nullptr, nullptr};
+    NPoint start[2];
+    std::vector<std::string> frames;
+    int attacksStarted[2] = {0, 0};
+    int closestGap = 1 << 30;
+    bool targetedEachOther = false;
+};
+
+std::string FrameRecord(Battle& battle)
+{
+    std::ostringstream line;
+    for (IntegrationUnit* unit : battle.hero)
+        line << unit->GetID() << "@" << unit->GetX() << "," << unit->GetY() << " hp" << unit->GetHp() << " a"
+             << unit->GetCurAction().m_wAction << " s" << unit->GetState() << " t" << unit->GetTargetID() << " l"
+             << unit->GetPosLine() << " | ";
+    line << "cam " << battle.map.camera.GetX() << "," << battle.map.camera.GetY() << " draws "
+         << battle.map.GetDrawCount();
+    return line.str();
+}
+
+// Returns false (with the reason logged by the readers) when the sample copy cannot be loaded.
+bool RunBattle(Battle& battle, const std::string& seed)
+{
+    IntegrationMap& map = battle.map;
+    if (!map.PrepareCopy(1, kCopy, 30))
+        return false;
+    map.SetRandomSeedText(seed);
+    map.SetLevelStart(true);
+
+    const PXMapTmxData& data = map.GetMapTmxData();
+    battle.start[0] = data.heroFront0;
+    battle.start[1] = data.heroFront1;
+    battle.start[1].y += battle.matchup.laneShift;
+    const int* heroes = battle.matchup.heroes;
+    battle.hero[0] = map.CreateHero(heroes[0], 0, battle.start[0].x, battle.start[0].y, Fighter(9000, 1100, 200));
+    battle.hero[1] = map.CreateHero(heroes[1], 1, battle.start[1].x, battle.start[1].y, Fighter(5000, 950, 150));
+    if (!battle.hero[0] || !battle.hero[1])
+        return false;
+    for (IntegrationUnit* unit : battle.hero)
+        unit->SetBehaviorTree(MakeScriptedTree(Decide));
+
+    for (int frame = 0; frame < kFrames; ++frame) {
+        bool wasAttacking[2];
+        for (int side = 0; side < 2; ++side)
+            wasAttacking[side] = battle.hero[side]->IsAttacking();
+        map.Step();
+        for (int side = 0; side < 2; ++side)
+            if (!wasAttacking[side] && battle.hero[side]->IsAttacking())
+                ++battle.attacksStarted[side];
+        battle.closestGap = std::min(battle.closestGap, std::abs(battle.hero[1]->GetX() - battle.hero[0]->GetX()));
+        if (battle.hero[0]->GetTargetID() == battle.hero[1]->GetID() &&
+            battle.hero[1]->GetTargetID() == battle.hero[0]->GetID())
+            battle.targetedEachOther = true;
+        battle.frames.push_back(FrameRecord(battle));
+    }
+    return true;
+}
+
+void PrintTo(const Matchup& matchup, std::ostream* out)
+{
+    *out << matchup.name;
+}
+
+// The sample constants and tables, read once for the suite.
+class SampleBattleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const char* dir = std::getenv("DAWNPIKE_SAMPLE_DATA");
+        if (dir == nullptr)
+            return;
+        s_dataDir = dir;
+        platform::FileUtils::GetInstance().reset();
+        platform::FileUtils::GetInstance().setSearchPaths({s_dataDir});
+        GCONST.Reset();
+        g_Config.Reset();
+        GCONST.init();
+        g_Config.preInit();
+        g_Config.init();
+    }
+    static void TearDownTestSuite()
+    {
+        g_Config.Reset();
+        GCONST.Reset();
+        platform::FileUtils::GetInstance().reset();
+    }
+    void SetUp() override
+    {
+        if (s_dataDir.empty())
+            GTEST_SKIP() << "DAWNPIKE_SAMPLE_DATA is not set";
+    }
+
+    static std::string s_dataDir;
+};
+
+std::string SampleBattleTest::s_dataDir;
+
+class BattleIntegrationTest : public SampleBattleTest, public ::testing::WithParamInterface<Matchup> {};
+using BattleIntegrationCameraTest = SampleBattleTest;
+
+TEST_P(BattleIntegrationTest, HeroesMeetFightAndOneDies)
+{
+    Battle battle(GetParam());
+    platform::ScopedLogCapture log;
+    ASSERT_TRUE(RunBattle(battle, "20240611")) << log.text();
+    IntegrationUnit& left = *battle.hero[0];
+    IntegrationUnit& right = *battle.hero[1];
+
+    // They walked their lanes toward each other and met.
+    EXPECT_GT(left.GetX(), battle.start[0].x);
+    EXPECT_LT(right.GetX(), battle.start[1].x);
+    EXPECT_LE(battle.closestGap, 150);
+    EXPECT_TRUE(battle.targetedEachOther);
+
+    // Both swung; every hit went through the damage manager to PXReduceHp.
+    EXPECT_GT(battle.attacksStarted[0], 0);
+    EXPECT_GT(battle.attacksStarted[1], 0);
+    const auto& changes = battle.map.charMgr.hpChanges;
+    ASSERT_FALSE(changes.empty());
+    int64_t dealt[2] = {0, 0};
+    for (const auto& change : changes) {
+        const int attackerSide = change.attacker == left.GetID() ? 0 : 1;
+        dealt[attackerSide] += change.applied;
+    }
+    // A killing hit reports its whole amount, overkill included.
+    for (int side = 0; side < 2; ++side) {
+        IntegrationUnit& target = *battle.hero[1 - side];
+        EXPECT_GT(dealt[side], 0);
+        if (target.IsDead())
+            EXPECT_GE(dealt[side], target.GetHpMax());
+        else
+            EXPECT_EQ(dealt[side], target.GetHpMax() - target.GetHp());
+    }
+
+    // The statistics of the map saw the hero damage of both sides.
+    EXPECT_EQ(battle.map.GetStatistics_HeroDamage(0).at(left.GetHeroID()), dealt[0]);
+    EXPECT_EQ(battle.map.GetStatistics_HeroDamage(1).at(right.GetHeroID()), dealt[1]);
+
+    // One of them died, killed by a hit.
+    const bool leftDead = left.IsDead();
+    const bool rightDead = right.IsDead();
+    EXPECT_TRUE(leftDead != rightDead) << battle.frames.back();
+    EXPECT_EQ(std::count_if(changes.begin(), changes.end(), [](const auto& c) { return c.killed; }), 1);
+
+    // The block grid holds exactly what the heroes' cells put there: each hero's standing
+    // pattern where it stands now (nothing removes a dead hero yet), and the attack placement of
+    // a ranged hero that stays to shoot. Any drift would show a move that left a cell uncounted.
+    MapBlockGrid expected;
+    for (IntegrationUnit* unit : battle.hero) {
+        expected.AddMapBlock(unit->GetSide(), false, unit->GetRealBlockX(), unit->GetRealBlockY(), 1, false);
+        if (unit->IsStayAttacked())
+            expected.AddMapBlock(unit->GetSide(), false, unit->GetRealBlockX(), unit->GetRealBlockY(), 1, true);
+    }
+    for (int column = 0; column < InterfaceGameMap::kBlockColumns; ++column)
+        for (int row = 0; row < InterfaceGameMap::kBlockRows; ++row)
+            for (int counter = 0; counter < InterfaceGameMap::kBlockCounters; ++counter)
+                ASSERT_EQ(battle.map.GetBlockCounter(column, row, counter), expected.GetCounter(column, row, counter))
+                    << column << "," << row << " counter " << counter;
+}
+
+TEST_P(BattleIntegrationTest, SameSeedSameBattleFrameByFrame)
+{
+    Battle first(GetParam());
+    Battle second(GetParam());
+    ASSERT_TRUE(RunBattle(first, "20240611"));
+    ASSERT_TRUE(RunBattle(second, "20240611"));
+    ASSERT_EQ(first.frames.size(), second.frames.size());
+    for (size_t i = 0; i < first.frames.size(); ++i)
+        ASSERT_EQ(first.frames[i], second.frames[i]) << "first difference at frame " << i;
+    EXPECT_GT(first.map.GetDrawCount(), 2u);
+    EXPECT_EQ(first.map.GetDrawCount(), second.map.GetDrawCount());
+
+    Battle other(GetParam());
+    ASSERT_TRUE(RunBattle(other, "99"));
+    EXPECT_NE(first.frames, other.frames);
+}
+
+// The camera clamps with the scale the map loader computed for the loaded map (1 for the plain
+// at the design window), not with the file's GAMESCENELAYERSCALE (0.8 in the sample constants),
+// which the loader leaves as it is.
+TEST_F(BattleIntegrationCameraTest, ClampsWithTheLoadedMapsScale)
+{
+    IntegrationMap unloaded;
+    EXPECT_FLOAT_EQ(unloaded.camera.GetSceneScale(), GCONST.GAMESCENELAYERSCALE);
+
+    IntegrationMap map;
+    ASSERT_TRUE(map.PrepareCopy(1, kCopy, 30));
+    ASSERT_NE(GCONST.GAMESCENELAYERSCALE, map.GetMapTmxData().sceneScale);
+    EXPECT_FLOAT_EQ(map.camera.GetSceneScale(), map.GetMapTmxData().sceneScale);
+    // Camera area 0 to 640 high and a view of 640 / 1: the only centre is y 320.
+    int32_t x = 0;
+    int32_t y = 0;
+    map.camera.GetCameraRightPos(700, 306, x, y);
+    EXPECT_EQ(x, 700);
+    EXPECT_EQ(y, 320);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleHeroes, BattleIntegrationTest, ::testing::ValuesIn(kMatchups),
+                         [](const ::testing::TestParamInfo<Matchup>& info) { return info.param.name; });
+
+} // namespace
