@@ -153,15 +153,17 @@ void InterfaceCharacterMgr::PXUpdate(bool headless)
     DealPXCharacter(headless);
 }
 
-void InterfaceCharacterMgr::StepBehavior(InterfaceBaseCharacter* unit, bool headless)
+void InterfaceCharacterMgr::StepBehavior(InterfaceBaseCharacter* unit, bool endHint)
 {
     const int half = HalfOf(unit->GetSide());
     if (half >= 0 && m_forceAttackId[half] != 0)
         unit->SetTargetID(m_forceAttackId[half]);
-    if (!headless && unit->IsShowForceAttack()) {
+    if (endHint && unit->IsShowForceAttack()) {
         InterfaceGameMap* map = GetFitGameMap();
-        if (map && map->GetMapLevelFrames() >= unit->GetForceAttackEndFrame())
+        if (map && map->GetMapLevelFrames() >= unit->GetForceAttackEndFrame()) {
             unit->SetShowForceAttack(false);
+            RemoveForceAttackArray(unit->GetID());
+        }
     }
     unit->UpdateBehavior();
 }
@@ -191,7 +193,7 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
     for (uint32_t id : m_stepIds) {
         auto it = m_characters.find(id);
         if (it != m_characters.end() && it->second && it->second->IsEnable())
-            StepBehavior(it->second, headless);
+            StepBehavior(it->second, !headless);
     }
 
     m_stepIds.clear();
@@ -200,7 +202,7 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
     for (uint32_t id : m_stepIds) {
         auto it = m_groupHeaders.find(id);
         if (it != m_groupHeaders.end() && it->second)
-            StepBehavior(it->second, headless);
+            StepBehavior(it->second, false);
     }
 
     if (!headless) {

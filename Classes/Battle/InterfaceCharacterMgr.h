@@ -277,8 +277,9 @@ protected:
     void RegisterMound(InterfaceBaseCharacter* mound);
     // Block index heads; the derived managers link units through their own cell links.
     void SetBlockHead(int column, int row, InterfaceBaseCharacter* unit);
-    // One unit's decision step with its side's forced target.
-    void StepBehavior(InterfaceBaseCharacter* unit, bool headless);
+    // One unit's decision step with its side's forced target; with `endHint` (client units) a
+    // forced-target hint whose end frame has come is stopped and leaves the hint set.
+    void StepBehavior(InterfaceBaseCharacter* unit, bool endHint);
 
     // ======== Per-battle state. ========
     int32_t m_autoId = 0;

@@ -9,6 +9,7 @@
 #include "ConstConfig.h"
 #include "CharFightAttribute.h"
 #include "ClassCache.h"
+#include "InterfaceBaseCharacter.h"
 #include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceDamageManager.h"
@@ -720,10 +721,32 @@ void InterfaceGameMap::UpdateHeroBirth()
     }
 }
 
-void InterfaceGameMap::GiveLuckyAngerToSide(int)
+void InterfaceGameMap::GiveLuckyAngerToSide(int side)
 {
-    // The heroes' anger, their HUD and magic 219 at their average position follow the units'
-    // anger rules (ChangeAnger); until those exist the side is chosen and the gift is only marked.
+    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+    if (charMgr == nullptr)
+        return;
+    int64_t sumX = 0;
+    int64_t sumY = 0;
+    int64_t given = 0;
+    for (uint32_t id : charMgr->GetHeroListBySide(side)) {
+        InterfaceBaseCharacter* hero = charMgr->FindPXCharacterByID(id);
+        if (hero == nullptr || hero->IsLogicDead() || hero->GetOriginalSide() != side)
+            continue;
+        // A gift, not a lucky gain: it is never doubled and draws nothing.
+        hero->ChangeAnger(GCONST.ADDANGERBYLUCKY, false);
+        charMgr->ChangerBtHeroAnger(side, hero->GetHeroBtnIndex(), true);
+        sumX += hero->GetX();
+        sumY += hero->GetY();
+        ++given;
+    }
+    if (given == 0)
+        return;
+    InterfaceMagicSpriteMgr* magicSpriteMgr = GetFitMagicSpriteMgr();
+    if (magicSpriteMgr == nullptr)
+        return;
+    const NPoint centre(static_cast<int32_t>(sumX / given), static_cast<int32_t>(sumY / given));
+    magicSpriteMgr->CreateMagic(kLuckyAngerMagic, 0, 0, 0, 0, 0, 0, centre, centre, 0, 0, 0, side);
 }
 
 bool InterfaceGameMap::HasPlayers() const

@@ -149,6 +149,34 @@ TEST_F(CharacterMgrTest, ForcedTargetsAreHandedToTheUnitsOfTheirSideBeforeTheyDe
     EXPECT_EQ(world.mgr.GetForceAttackID(5), 0u);
 }
 
+TEST_F(CharacterMgrTest, ClientEndsAForcedTargetHintAtItsEndFrameAndTheUnitLeavesTheHintSet)
+{
+    struct Case {
+        bool headless;
+        uint32_t levelFrame;
+        bool stillShown;
+    };
+    const Case cases[] = {{false, 4, true}, {false, 5, false}, {false, 9, false}, {true, 9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.headless ? "headless" : "client") + " at level frame " +
+                     std::to_string(c.levelFrame));
+        ManagerWorld local;
+        local.mgr.realCameraFollow = false;
+        FakeCharacter& unit = local.AddUnit(1001, 1, CellX(5), CellY(5));
+        unit.SetShowForceAttack(true);
+        unit.SetShowForceAttackEnd(5);
+        local.mgr.AddForceAttackArray(unit.GetID());
+        local.map.m_superFrames = 1;
+        local.map.m_logicFrames = 1;
+        local.map.m_levelFrames = c.levelFrame;
+
+        local.mgr.PXUpdate(c.headless);
+
+        EXPECT_EQ(unit.IsShowForceAttack(), c.stillShown);
+        EXPECT_EQ(local.mgr.GetForceAttackSet().count(1001), c.stillShown ? 1u : 0u);
+    }
+}
+
 TEST_F(CharacterMgrTest, DeadForcedTargetIsForgottenAndTheFrontFallsBackToTheLeftMostLivingUnit)
 {
     UnitAt(1001, 0, 3, 5);

@@ -5,6 +5,7 @@
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "FakeBattle.h"
+#include "FakeCharacterWorld.h"
 #include "FileUtils.h"
 #include "InterfaceGameMap.h"
 #include "Log.h"
@@ -412,6 +413,76 @@ TEST_F(GameMapTest, LuckyAngerIsMarkedOnceEvenOutsidePlayerVersusPlayer)
     EXPECT_TRUE(map.m_luckyAngerGiven);
     EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "CreateMagic"), 0);
     EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "ChangerBtHeroAnger"), 0);
+}
+
+TEST_F(GameMapTest, LuckyAngerGoesToTheLivingHeroesOfTheLuckierSide)
+{
+    GCONST.ADDANGERBYLUCKYTIMING = 3;
+    GCONST.ADDANGERBYLUCKY = 100;
+    struct Case {
+        int32_t luck0;
+        int32_t luck1;
+        int luckier; // -1: neither
+    };
+    const Case cases[] = {{150, 100, 0}, {100, 150, 1}, {100, 100, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("luck " + std::to_string(c.luck0) + " against " + std::to_string(c.luck1));
+        testsupport::FakeCharacterWorld world;
+        FakeGameMap& map = world.map;
+        map.m_battleType = 4;
+        map.SetLevelStart(true);
+        map.m_luck.AddLuckyOfSide(0, c.luck0);
+        map.m_luck.AddLuckyOfSide(1, c.luck1);
+        // Side 0: two living heroes and a dead one; side 1: one living hero.
+        struct Hero {
+            uint32_t id;
+            int side;
+            int32_t x, y, button;
+            bool dead;
+        };
+        const Hero heroes[] = {{1, 0, 100, 200, 1, false}, {2, 0, 301, 401, 2, false},
+                               {3, 0, 900, 900, 3, true}, {4, 1, 700, 50, 1, false}};
+        for (const Hero& h : heroes) {
+            testsupport::FakeCharacter& unit = world.AddUnit(h.id);
+            unit.SetOriginalSide(h.side);
+            unit.SetBeHero(true);
+            unit.SetX(h.x);
+            unit.SetY(h.y);
+            unit.SetHeroBtnIndexValue(h.button);
+            unit.SetAnger(10);
+            unit.SetDeadFlags(h.dead, false);
+            map.charMgr.heroLists[h.side].push_back(h.id);
+        }
+        map.SetMapRandSeed("[7]");
+        for (int i = 0; i < 4; ++i)
+            map.Step(true);
+        ASSERT_TRUE(map.m_luckyAngerGiven);
+
+        for (const Hero& h : heroes) {
+            const bool gets = h.side == c.luckier && !h.dead;
+            EXPECT_EQ(static_cast<testsupport::FakeCharacter*>(map.charMgr.units[h.id])->GetAnger(),
+                      gets ? 110 : 10)
+                << "hero " << h.id;
+        }
+        if (c.luckier == 0) {
+            EXPECT_EQ(testsupport::countCalls(map.calls, "ChangerBtHeroAnger(0,1,true)"), 1);
+            EXPECT_EQ(testsupport::countCalls(map.calls, "ChangerBtHeroAnger(0,2,true)"), 1);
+            EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "ChangerBtHeroAnger"), 2);
+            ASSERT_EQ(map.magicSpriteMgr.points.size(), 1u);
+            EXPECT_EQ(map.magicSpriteMgr.points[0].first, NPoint(200, 300)); // (401 + 200) / 2 truncated
+        } else if (c.luckier == 1) {
+            EXPECT_EQ(testsupport::countCalls(map.calls, "ChangerBtHeroAnger(1,1,true)"), 1);
+            EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "ChangerBtHeroAnger"), 1);
+            ASSERT_EQ(map.magicSpriteMgr.points.size(), 1u);
+            EXPECT_EQ(map.magicSpriteMgr.points[0].first, NPoint(700, 50));
+        } else {
+            EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "ChangerBtHeroAnger"), 0);
+            EXPECT_TRUE(map.magicSpriteMgr.points.empty());
+        }
+        EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "CreateMagic(219,"), c.luckier < 0 ? 0 : 1);
+        // The gift is never doubled by luck, so it draws nothing from the stream.
+        EXPECT_EQ(map.m_random.GetDrawCount(), 0u);
+    }
 }
 
 // A map with one player whose heroes wait for the level's birth rule.

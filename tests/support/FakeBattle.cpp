@@ -162,9 +162,10 @@ void FakeDamageManager::ChangerWeather(int weatherId)
 
 Magic_Show_s* FakeMagicSpriteMgr::CreateMagic(int magicId, uint32_t, int, uint32_t ownerId,
                                               uint32_t targetId, int skillId, int,
-                                              const NPoint&, const NPoint&, int, int, int,
-                                              int side)
+                                              const NPoint& startPoint, const NPoint& targetPoint,
+                                              int, int, int, int side)
 {
+    points.emplace_back(startPoint, targetPoint);
     m_log.push_back("CreateMagic(" + std::to_string(magicId) + "," + std::to_string(ownerId) + "," +
                     std::to_string(targetId) + "," + std::to_string(skillId) + "," +
                     std::to_string(side) + ")");

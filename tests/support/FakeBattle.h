@@ -114,6 +114,8 @@ public:
     // With true, CreateMagic answers a show it keeps (so a test can read its flags).
     bool makeShows = false;
     std::vector<std::unique_ptr<Magic_Show_s>> shows;
+    // The start and target point of every CreateMagic call, in order.
+    std::vector<std::pair<NPoint, NPoint>> points;
 
 private:
     CallLog& m_log;
