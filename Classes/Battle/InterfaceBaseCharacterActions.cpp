@@ -136,7 +136,8 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
         if (!m_bMelee) SetStayAttacked(true);
         m_nComboCount = comboCount;
     }
-    if (action >= 6 && action <= 10) m_nAnimSpeedOffset = m_nComboSpeed;
+    // Only a combo that an attack request turned into takes the combo speed.
+    if (attackRequest && action >= 6 && action <= 10) m_nAnimSpeedOffset = m_nComboSpeed;
     EffectSetAnimation(action, flag);
 
     // Action-start buffs of the action's skill.
@@ -213,11 +214,8 @@ void InterfaceBaseCharacter::AfterDoAction(int32_t action) {
     } else if (action == 11) {
         const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
         m_dwUltimateEnd = now + static_cast<uint32_t>(row ? std::max(row->m_cooldown, 0) : 0);
-        // The ultimate spends all anger.
-        if (m_nAnger != 0) {
-            m_nAnger = 0;
-            m_bNeedUpdateInfo = true;
-        }
+        // The ultimate spends all anger, through the anger rules like every other change.
+        ChangeAnger(-m_nAngerMax, false);
     }
 }
 
@@ -295,10 +293,12 @@ void InterfaceBaseCharacter::SetHitedByRepel(bool flag, uint32_t attacker, int32
     }
     m_bRepelBackwards = m_ptRepelToGo.x < 1;
     m_dwRepelingAttacker = attacker;
-    // At least one pixel a frame toward the goal, or a short push would never end.
+    // The step spreads the whole distance to go (a push that lands while the previous one is
+    // under way goes faster), and is at least one pixel a frame toward the goal, or a short push
+    // would never end.
     const int32_t toCover = m_ptRepelToGo.x - m_ptRepelDone.x;
-    const int32_t step = std::max(1, std::abs(toCover) / frames);
-    m_nRepelStep = toCover < 0 ? -step : (toCover > 0 ? step : 0);
+    const int32_t step = m_ptRepelToGo.x / frames;
+    m_nRepelStep = step != 0 ? step : (toCover < 0 ? -1 : (toCover > 0 ? 1 : 0));
 }
 
 // ---- Knock-ups and knock-backs ------------------------------------------------------------

@@ -193,6 +193,32 @@ TEST_F(CharacterActionsTest, ComboDecisionTable)
     }
 }
 
+TEST_F(CharacterActionsTest, OnlyAComboAnAttackRequestBecameTakesTheComboSpeed)
+{
+    GCONST.LIANJIRATE = 10000;
+    struct Case {
+        const char* what;
+        int32_t request;
+        bool force;
+        int32_t action;
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {"attack request that becomes a combo", 5, false, 6, 400},
+        {"combo action started directly", 6, true, 6, 0},
+        {"later combo swing started directly", 8, true, 8, 0},
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeCharacter& hero = Hero(id++, 3);
+        hero.SetComboSpeedOffset(-700);
+        ASSERT_EQ(hero.DoAction(c.request, false, c.force), 1);
+        EXPECT_EQ(hero.GetCurAction().m_wAction, c.action);
+        EXPECT_EQ(hero.GetAnimSpeedOffset(), c.offset);
+    }
+}
+
 TEST_F(CharacterActionsTest, ComboIsCappedAtFiveSwings)
 {
     GCONST.LIANJIRATE = 10000;
@@ -254,6 +280,21 @@ TEST_F(CharacterActionsTest, UltimateSpendsAngerSetsItsEndAndShowsItsMagic)
     EXPECT_EQ(hero.GetAnger(), 0);
     EXPECT_EQ(hero.GetUltimateEndFrame(), 100u);
     EXPECT_EQ(countCallsStartingWith(world.calls, "CreateMagic(300,1,"), 1);
+}
+
+TEST_F(CharacterActionsTest, UltimateSpendsAngerThroughTheAngerRules)
+{
+    // The spending is a change of anger like any other, so the HUD hears of it even when the
+    // anger was already gone.
+    for (int32_t anger : {1000, 300, 0}) {
+        SCOPED_TRACE(anger);
+        FakeCharacter& hero = Hero(static_cast<uint32_t>(anger + 1), 0);
+        hero.SetAnger(anger);
+        hero.SetNeedUpdateInfo(false);
+        ASSERT_EQ(hero.DoAction(11, false, false), 1);
+        EXPECT_EQ(hero.GetAnger(), 0);
+        EXPECT_TRUE(hero.IsNeedUpdateInfo());
+    }
 }
 
 TEST_F(CharacterActionsTest, FirstComboSwingShowsAFixedUnflippedMagic)
@@ -460,6 +501,37 @@ TEST_F(CharacterActionsTest, RepelStepsTable)
         EXPECT_EQ(run.first, c.motionFrames);
         EXPECT_EQ(run.second, c.endX);
         EXPECT_EQ(unit.GetRepelDone(), NPoint());
+    }
+}
+
+TEST_F(CharacterActionsTest, APushDuringAPushSpreadsTheWholeDistanceToGo)
+{
+    struct Case {
+        const char* what;
+        int32_t distance;
+        int32_t frames;
+        int32_t step;
+        int32_t endX;
+    };
+    // The first push (50 over 5 frames, same caster) has covered 20 pixels when the second
+    // lands: the distance to go is then 20 + the new distance.
+    const Case cases[] = {
+        {"same way", 50, 5, 14, 570},    // 70 / 5
+        {"long frames", 50, 100, 1, 570}, // 70 / 100 is 0: one pixel a frame
+        {"back the other way", -50, 5, -6, 470}, // to go 20 - 50 = -30
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeCharacter& unit = Unit(id++);
+        unit.SetXY(500, 300);
+        unit.SetHitedByRepel(true, 9, 50, 5, false);
+        unit.UpdateActionRunning();
+        unit.UpdateActionRunning();
+        ASSERT_EQ(unit.GetRepelDone().x, 20);
+        unit.SetHitedByRepel(true, 9, c.distance, c.frames, false);
+        EXPECT_EQ(unit.GetRepelStep(), c.step);
+        EXPECT_EQ(RunRepel(unit).second, c.endX);
     }
 }
 

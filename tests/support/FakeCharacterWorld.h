@@ -101,6 +101,7 @@ public:
         m_nEffectSkill = effect;
     }
     void SetAnger(int32_t anger) { m_nAnger = anger; }
+    void SetNeedUpdateInfo(bool update) { m_bNeedUpdateInfo = update; }
     void SetShunYi(bool blinking, bool backing, int32_t landX, NPoint start)
     {
         m_bShunYiing = blinking;
