@@ -237,6 +237,9 @@ TEST_F(ConfigTables, EffectRowFieldOrderAndTheMagicTable)
     EXPECT_EQ(e->m_searchMode, 1);
     EXPECT_EQ(e->m_searchRadius, 30);
     EXPECT_EQ(e->m_targetRule, 60);
+    EXPECT_EQ(e->m_detailRule, 70);
+    EXPECT_EQ(e->m_targetCount, 80);
+    EXPECT_EQ(e->m_baseChance, 90);
     EXPECT_EQ(e->m_levelChance, 100);
     EXPECT_EQ(e->m_magic, 110);
     ASSERT_EQ(e->m_attrChanges.size(), 2u);
@@ -262,6 +265,7 @@ TEST_F(ConfigTables, EffectRowFieldOrderAndTheMagicTable)
     EXPECT_EQ(e->m_value19, 190);
     EXPECT_TRUE(e->m_flag3);
     EXPECT_EQ(e->m_loopMagic, 200);
+    EXPECT_EQ(e->m_value21, 210);
     EXPECT_EQ(e->m_value22, 220);
     EXPECT_EQ(g_Config.GetEffectBase(3002)->m_firstKindValue, 0) << "a kind text shorter than three characters";
 
@@ -329,9 +333,15 @@ TEST_F(ConfigTables, StageWeatherAndAttributeTables)
     EXPECT_EQ(c->m_stageValue3, 3);
     EXPECT_EQ(c->m_stageValue4, 4);
     EXPECT_EQ(c->m_stageValue5, 5);
+    EXPECT_EQ(c->m_stageText1, "a");
     EXPECT_EQ(c->m_stageText2, "b");
-    EXPECT_EQ(g_Config.GetQianLiConfigData(7)->m_value1, 1);
-    EXPECT_EQ(g_Config.GetQianLiConfigData(7)->m_text2, "t2");
+    const QianLiConfigData* q = g_Config.GetQianLiConfigData(7);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->m_key, 7);
+    EXPECT_EQ(q->m_value1, 1);
+    EXPECT_EQ(q->m_value2, 2);
+    EXPECT_EQ(q->m_text1, "t1");
+    EXPECT_EQ(q->m_text2, "t2");
 
     const WeatherConfigData* wd = g_Config.GetWeatherConfigData(1);
     ASSERT_NE(wd, nullptr);
@@ -347,7 +357,8 @@ TEST_F(ConfigTables, StageWeatherAndAttributeTables)
     expectAttr(g_Config.GetWorldBossAttribute(2)->m_attr, 9000000000LL, 40, true);
     ASSERT_NE(g_Config.GetPersonBattleAttr(3, 7), nullptr);
     expectAttr(*g_Config.GetPersonBattleAttr(3, 7), 800, 50, false);
-    EXPECT_EQ(g_Config.GetPersonBattelBuff(5)->m_values[4], 6);
+    EXPECT_EQ(std::vector<int32_t>(g_Config.GetPersonBattelBuff(5)->m_values, g_Config.GetPersonBattelBuff(5)->m_values + 5),
+              (std::vector<int32_t>{1, 2, 3, 4, 6}));
     const ZhanHunData* z = g_Config.GetZhanHunData(2, 3);
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(z->m_rules.size(), 2u);
@@ -390,11 +401,14 @@ TEST_F(ConfigTables, TextNameSoundAndUpdateScreenTables)
     EXPECT_EQ(g_Config.GetBattleSound(501)->m_soundName, "sound/a.mp3");
     EXPECT_EQ(g_Config.GetBattleSoundForUpdate(7)->m_soundName, "u.mp3");
     const FuntionAttr* f = g_Config.GetFuntionAttr(1);
+    EXPECT_EQ(f->m_value1, 10);
     EXPECT_EQ(f->m_value2, 20);
     EXPECT_EQ(f->m_value3, 0);
     EXPECT_EQ(f->m_value4, 0);
     ASSERT_EQ(g_Config.GetResUpdateUISpineTableForUpdate().size(), 1u);
     const ResUpdateUISpine& s = g_Config.GetResUpdateUISpineTableForUpdate()[0];
+    EXPECT_EQ(s.m_id, 1);
+    EXPECT_EQ(s.m_value, 2);
     EXPECT_EQ(s.m_voices1, (std::vector<int32_t>{3, 0, 5}));
     EXPECT_TRUE(s.m_voices2.empty());
     EXPECT_FLOAT_EQ(s.m_touch1.width, 30.0f);
@@ -402,10 +416,16 @@ TEST_F(ConfigTables, TextNameSoundAndUpdateScreenTables)
     EXPECT_FLOAT_EQ(s.m_touch2.height, 4.0f);
     EXPECT_EQ(s.m_animation, "anim");
     EXPECT_EQ(s.m_texts1, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.m_texts2, (std::vector<std::string>{"c"}));
     EXPECT_FLOAT_EQ(s.m_bubbleX, 7.5f);
     EXPECT_FLOAT_EQ(s.m_bubbleY, 0.0f);
+    EXPECT_EQ(g_Config.GetLoadingTipsTableForUpdate()[1].m_number, 2);
     EXPECT_EQ(g_Config.GetLoadingTipsTableForUpdate()[1].m_tip, "tip two");
-    EXPECT_EQ(g_Config.GetSpinePosRectifyForUpdate(4)->m_y, -5);
+    const SpinePosRectify* r = g_Config.GetSpinePosRectifyForUpdate(4);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_x, 10);
+    EXPECT_EQ(r->m_y, -5);
+    EXPECT_EQ(r->m_value, 1);
 }
 
 TEST_F(ConfigTables, UpdateScreenTablesComeFromThePackageOnly)
@@ -429,6 +449,7 @@ TEST_F(ConfigTables, AudioProfilesAreAddedToAndNeverEmptied)
     const AudioProfileInfo* a = g_Config.getAudioProfileData("a.mp3");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->m_typeName, "bgm");
+    EXPECT_EQ(a->m_profileValue1, 1);
     EXPECT_EQ(a->m_profileValue2, 2);
     EXPECT_EQ(g_Config.getAudioProfileData("b.mp3"), nullptr);
 
