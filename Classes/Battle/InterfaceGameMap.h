@@ -17,6 +17,8 @@
 #include "BattleRandom.h"
 #include "MapBlockGrid.h"
 #include "PXLevelData.h"
+#include "PXLevelReader.h"
+#include "PXMapReader.h"
 #include "PXMapTmxData.h"
 #include "PXPlayerData.h"
 #include "RoadLineNode.h"
@@ -245,6 +247,21 @@ public:
     std::map<int, AttrDetail>& GetFormationProperty(int side);
 
     // ---- The current level's data and map data.
+    // The level and map file readers (PXLevelReader, PXMapReader) under the map's own names.
+    static bool ReadPXLevel(const std::string& path, PXLevelData& levelData)
+    {
+        return PXLevelReader::ReadPXLevel(path, levelData);
+    }
+    static bool ReadPXLevel(int chapter, int level, int copyType, PXLevelData& levelData)
+    {
+        return PXLevelReader::ReadPXLevel(chapter, level, copyType, levelData);
+    }
+    static bool LoadPXMap(const std::string& name, PXMapTmxData& tmxData,
+                          int windowWidth = PXMapReader::kDesignWindowWidth,
+                          int windowHeight = PXMapReader::kDesignWindowHeight)
+    {
+        return PXMapReader::LoadPXMap(name, tmxData, windowWidth, windowHeight);
+    }
     PXLevelData& GetLevelData() { return m_levelData; }
     const PXLevelData& GetLevelData() const { return m_levelData; }
     PXMapTmxData& GetMapTmxData() { return m_mapTmxData; }

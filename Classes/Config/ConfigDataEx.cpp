@@ -51,8 +51,8 @@ bool CConfigDataEx::loadAllConfig(const std::string& masterPath)
     CTableData master;
     BinaryCursor cursor(bytes);
     if (!master.loadFromBytes(cursor, false)) {
+        // Nothing is listed, so nothing is registered: the tables already held stay.
         platform::log("CConfigDataEx: master table %s is malformed", masterPath.c_str());
-        clear();
         return false;
     }
 

@@ -26,7 +26,8 @@ public:
     // Loads every table the master table lists (columns "fileName" and "filePath"); a name
     // listed twice keeps its first table. A missing or empty master registers nothing and
     // succeeds. A listed table that fails to load empties the whole registry; a master row
-    // without one of the two columns stops the load with the tables before it kept.
+    // without one of the two columns stops the load with the tables before it kept; a master
+    // that is present but malformed registers nothing, keeps the registry and fails.
     bool loadAllConfig(const std::string& masterPath);
 
     const CTableData* getTableData(const std::string& tableName) const;

@@ -4,6 +4,7 @@
 #include "Md5.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -408,10 +409,22 @@ unsigned int ServerStringUtil::toUInt(const std::string& s, int& pos, char delim
     if (pos < 0 || size_t(pos) >= s.size())
         return 0;
     std::string piece = toStr(s, pos, delim);
-    // strtoul rather than scanf, whose conversion of a number out of range is undefined; past
-    // the 32-bit range (a negated number included) it saturates as a 32-bit long does.
-    unsigned long value = std::strtoul(piece.c_str(), nullptr, 10);
-    return value > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(value);
+    // "%u" reads as a 32-bit strtoul does, without scanf's undefined result out of range: a
+    // magnitude past 32 bits saturates, a smaller negated one wraps ("-1" is 4294967295, "-5"
+    // 4294967291).
+    const char* p = piece.c_str();
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const bool negated = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p)))
+        return 0;
+    unsigned long long magnitude = std::strtoull(p, nullptr, 10);
+    if (magnitude > UINT_MAX)
+        return UINT_MAX;
+    const unsigned int value = static_cast<unsigned int>(magnitude);
+    return negated ? 0u - value : value;
 }
 
 float ServerStringUtil::toFloat(const std::string& s, int& pos, char delim)

@@ -131,6 +131,13 @@ TEST_F(TypedTableRegistry, MissingOrEmptyMasterRegistersNothing)
     // A master that is present but unreadable is an error, not an empty list.
     ASSERT_TRUE(testsupport::writeFile(file("dbc/configfiles.dbc"), std::string("\x01\x00\x00\x00", 4)));
     EXPECT_FALSE(g_ConfigEx.init());
+
+    // Loaded on its own, an unreadable master lists nothing and leaves the registry as it was.
+    ASSERT_TRUE(namedTable("a").writeFile(file("dbc/a.dbc")));
+    ASSERT_TRUE(testsupport::masterTable({{"A", "dbc/a.dbc"}}).writeFile(file("dbc/good.dbc")));
+    ASSERT_TRUE(g_ConfigEx.loadAllConfig("dbc/good.dbc"));
+    EXPECT_FALSE(g_ConfigEx.loadAllConfig("dbc/configfiles.dbc"));
+    EXPECT_NE(g_ConfigEx.getTableData("A"), nullptr);
 }
 
 TEST_F(TypedTableRegistry, ListedTablesHonourTheVariantSwitchButTheMasterDoesNot)

@@ -240,6 +240,14 @@ TEST(ServerStringUtilTest, CursorReadersWalkPiecesAndStopAtTheEnd)
     pos = 0;
     EXPECT_EQ(S::toUInt("4000000000;1", pos, ';'), 4000000000u);
     EXPECT_EQ(S::toUInt("4000000000;1", pos, ';'), 1u);
+    // A negated number wraps as "%u" reads it; a magnitude past 32 bits saturates.
+    pos = 0;
+    EXPECT_EQ(S::toUInt("-5; -4294967295;-4294967296;+7", pos, ';'), 4294967291u);
+    EXPECT_EQ(S::toUInt("-5; -4294967295;-4294967296;+7", pos, ';'), 1u);
+    EXPECT_EQ(S::toUInt("-5; -4294967295;-4294967296;+7", pos, ';'), 4294967295u);
+    EXPECT_EQ(S::toUInt("-5; -4294967295;-4294967296;+7", pos, ';'), 7u);
+    pos = 0;
+    EXPECT_EQ(S::toUInt("--5", pos, ';'), 0u);
     pos = 0;
     EXPECT_EQ(S::toStr("tail", pos, ';'), "tail");
     EXPECT_EQ(pos, 4);
