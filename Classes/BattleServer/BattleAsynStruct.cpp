@@ -1,5 +1,7 @@
 #include "BattleAsynStruct.h"
 
+#include "BattleRandom.h"
+
 #include "BattleXmlAttr.h"
 #include "FileUtils.h"
 #include "Log.h"
@@ -251,12 +253,28 @@ BattleAsynStruct::BattleAsynStruct(int taskID, int battleType, int copyId, int p
     , _luckyData_right(luckyRight)
     , _callback(std::move(callback))
 {
-    randomSeed = SeedForNewTask(randomSeed);
+    randomSeed = SeedForNewTask();
     _randomSeed = randomSeed;
     _formationPos[0] = formationPos0;
     _formationPos[1] = formationPos1;
     _formationProperty[0] = formationProperty0;
     _formationProperty[1] = formationProperty1;
+}
+
+namespace {
+const BattleRandom* g_headlessRandom = nullptr;
+} // namespace
+
+void BattleAsynStruct::SetHeadlessRandom(const BattleRandom* random)
+{
+    g_headlessRandom = random;
+}
+
+std::string BattleAsynStruct::SeedForNewTask()
+{
+    if (g_headlessRandom != nullptr)
+        return g_headlessRandom->GetSeedString();
+    return BattleRandom().GetSeedString();
 }
 
 void BattleAsynStruct::Clear()

@@ -15,14 +15,15 @@
 class TiXmlElement;
 // The headless runner's result (defined with the runner); the record only carries the callback.
 struct BattleResult;
+class BattleRandom;
 
 using BattleResultCallback = std::function<void(const BattleResult&, const std::string&)>;
 
 class BattleAsynStruct {
 public:
     BattleAsynStruct() = default;
-    // Stores every argument. The seed text is handed over by reference because the record's seed
-    // rule may rewrite it; today the caller's seed is kept (see SeedForNewTask).
+    // Stores every argument except the seed: a new task takes the seed vector the headless map's
+    // random stream holds, formatted "[a,b,...]", and writes that text back into randomSeed.
     BattleAsynStruct(int taskID, int battleType, int copyId, int playerLvl, int castleNum, int mingshiLvl,
                      int mingshiId, int mingshiTimes, int weatherID, const std::vector<PXPlayerData>& players,
                      const std::vector<int>& buffs, int luckyLeft, int luckyRight, std::string& randomSeed,
@@ -65,9 +66,11 @@ public:
     std::map<int, AttrDetail> _formationProperty[2]; // per side: hero id -> formation attributes
     BattleResultCallback _callback;                  // for the headless runner; not in the XML form
 
+    // Where a new task's seed comes from: the headless map registers its random stream here.
+    // Without one, the seed is that of a freshly made (empty-seeded) stream, "[]". Tasks are made
+    // on the thread that owns the headless map, never while its worker reseeds the stream.
+    static void SetHeadlessRandom(const BattleRandom* random);
+
 private:
-    // The seed a new task is stored with. It keeps the caller's seed: reading the headless map's
-    // generator here would race with the battle worker and replace a real seed by the empty one.
-    // This is the one place to change if tasks are to take their seed from elsewhere.
-    static std::string SeedForNewTask(const std::string& callerSeed) { return callerSeed; }
+    static std::string SeedForNewTask();
 };

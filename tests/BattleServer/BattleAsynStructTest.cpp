@@ -1,4 +1,5 @@
 #include "BattleAsynStruct.h"
+#include "BattleRandom.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "TempDir.h"
@@ -314,9 +315,9 @@ TEST_F(BattleAsynStructTest, FullConstructorStoresItsArgumentsAndClearKeepsTheCa
     BattleAsynStruct r(1, 2, 3, 4, 5, 6, 7, 8, 9, players, {10, 11}, 12, 13, seed, {{1, 2}}, {{3, 4}},
                        {{5, AttrDetail()}}, {{6, AttrDetail()}, {7, AttrDetail()}},
                        [&calls](const BattleResult&, const std::string&) { ++calls; });
-    // The caller's seed is kept, and so is the caller's text.
-    EXPECT_EQ(seed, "[4,5,6]");
-    EXPECT_EQ(r._randomSeed, "[4,5,6]");
+    // With no headless map registered the task takes a fresh stream's seed, and writes it back.
+    EXPECT_EQ(seed, "[]");
+    EXPECT_EQ(r._randomSeed, "[]");
     EXPECT_EQ(r._taskID, 1);
     EXPECT_EQ(r._weatherID, 9);
     EXPECT_EQ(r._luckyData_left, 12);
@@ -339,3 +340,15 @@ TEST_F(BattleAsynStructTest, FullConstructorStoresItsArgumentsAndClearKeepsTheCa
 }
 
 } // namespace
+
+TEST_F(BattleAsynStructTest, FullConstructorTakesTheSeedOfTheHeadlessMapsStream)
+{
+    BattleRandom headless;
+    headless.SetMapRandSeed("7 0x10 010");
+    BattleAsynStruct::SetHeadlessRandom(&headless);
+    std::string seed = "[4,5,6]";
+    BattleAsynStruct r(1, 2, 3, 4, 5, 6, 7, 8, 9, {}, {}, 0, 0, seed, {}, {}, {}, {}, nullptr);
+    BattleAsynStruct::SetHeadlessRandom(nullptr);
+    EXPECT_EQ(seed, "[7,16,8]");
+    EXPECT_EQ(r._randomSeed, "[7,16,8]");
+}
