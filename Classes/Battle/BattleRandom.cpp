@@ -129,7 +129,7 @@ void BattleRandom::Reseed(const std::vector<uint32_t>& seed)
     CertifyPeriod();
     // The first word handed out comes from the first regenerated block, not the mixed state.
     m_index = kStateWords;
-    m_drawCount = 0;
+    m_regenerations = 0;
 }
 
 // The std::seed_seq::generate mixing, over n = 624 words. All arithmetic is modulo 2^32.
@@ -211,6 +211,7 @@ void BattleRandom::Regenerate()
         d = r;
     }
     m_index = 0;
+    ++m_regenerations;
 }
 
 std::vector<uint32_t> BattleRandom::StringToVector(const std::string& text)

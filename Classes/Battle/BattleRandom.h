@@ -31,7 +31,6 @@ public:
     {
         if (m_index >= kStateWords)
             Regenerate();
-        ++m_drawCount;
         return m_state[m_index++];
     }
     // float(w >> 8) x 2^-24: 24 significant bits, in [0, 1), never 1.0.
@@ -39,8 +38,12 @@ public:
     // 2r - 1 for one GetMapRand_0_1 draw r: in [-1, 1).
     float GetMapRand_Minus1_1() { return 2.0f * GetMapRand_0_1() - 1.0f; }
 
-    // Words drawn since the last seeding. Determinism tests compare it step by step.
-    uint64_t GetDrawCount() const { return m_drawCount; }
+    // Words drawn since the last seeding. Determinism tests compare it step by step. Derived from
+    // the refills rather than counted per word, so a draw costs only the index step.
+    uint64_t GetDrawCount() const
+    {
+        return m_regenerations * kStateWords + uint64_t(m_index) - kStateWords;
+    }
 
     // Every maximal run of characters that starts with a decimal digit is one number in
     // automatic base ("0x" hexadecimal, a leading "0" octal, else decimal), ending at the first
@@ -58,5 +61,6 @@ private:
     uint32_t m_state[kStateWords] = {};
     // Next word of m_state to hand out; kStateWords means the block must be regenerated first.
     int m_index = kStateWords;
-    uint64_t m_drawCount = 0;
+    // Refills of m_state since the last seeding; the first one comes before the first word.
+    uint64_t m_regenerations = 0;
 };
