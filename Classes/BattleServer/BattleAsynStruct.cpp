@@ -181,6 +181,15 @@ void readPairs(const TiXmlElement* list, const char* itemName, std::vector<std::
         pairs.emplace_back(BattleXmlAttr::Int(i, "id"), BattleXmlAttr::Int(i, "level"));
 }
 
+void writePairs(TiXmlElement* list, const char* itemName, const std::vector<std::pair<int, int>>& pairs)
+{
+    for (const auto& pair : pairs) {
+        TiXmlElement* item = addChild(list, itemName);
+        item->SetAttribute("id", pair.first);
+        item->SetAttribute("level", pair.second);
+    }
+}
+
 PXPlayAttr readHero(const TiXmlElement* e)
 {
     PXPlayAttr hero;
@@ -354,18 +363,8 @@ bool BattleAsynStruct::SaveInputToFile(const std::string& path) const
             TiXmlElement* h = addChild(heroes, "vHero");
             for (const HeroField& f : kHeroFields)
                 h->SetAttribute(f.name, hero.*f.field);
-            TiXmlElement* skills = addChild(h, "SkillData");
-            for (const auto& skill : hero._SkillData) {
-                TiXmlElement* s = addChild(skills, "_Skills");
-                s->SetAttribute("id", skill.first);
-                s->SetAttribute("level", skill.second);
-            }
-            TiXmlElement* souls = addChild(h, "ZhanHunData");
-            for (const auto& soul : hero._ZhanHunData) {
-                TiXmlElement* s = addChild(souls, "_ZhanHun");
-                s->SetAttribute("id", soul.first);
-                s->SetAttribute("level", soul.second);
-            }
+            writePairs(addChild(h, "SkillData"), "_Skills", hero._SkillData);
+            writePairs(addChild(h, "ZhanHunData"), "_ZhanHun", hero._ZhanHunData);
             xmlAttrNode(addChild(h, "AttrDetail"), hero._AttrDetail);
         }
         TiXmlElement* armies = addChild(p, "ArmyData");
