@@ -98,17 +98,25 @@ BattleAsynStruct withoutUnsavedFields(BattleAsynStruct r)
 
 void expectSameRecord(const BattleAsynStruct& got, const BattleAsynStruct& want)
 {
-    EXPECT_EQ(got._taskID, want._taskID);
-    EXPECT_EQ(got._battleType, want._battleType);
-    EXPECT_EQ(got._copyId, want._copyId);
-    EXPECT_EQ(got._playerLvl, want._playerLvl);
-    EXPECT_EQ(got._castleNum, want._castleNum);
-    EXPECT_EQ(got._mingshiLvl, want._mingshiLvl);
-    EXPECT_EQ(got._mingshiId, want._mingshiId);
-    EXPECT_EQ(got._mingshiTimes, want._mingshiTimes);
-    EXPECT_EQ(got._weatherID, want._weatherID);
-    EXPECT_EQ(got._luckyData_left, want._luckyData_left);
-    EXPECT_EQ(got._luckyData_right, want._luckyData_right);
+    struct IntField {
+        const char* name;
+        int BattleAsynStruct::*field;
+    };
+    const IntField intFields[] = {
+        {"_taskID", &BattleAsynStruct::_taskID},
+        {"_battleType", &BattleAsynStruct::_battleType},
+        {"_copyId", &BattleAsynStruct::_copyId},
+        {"_playerLvl", &BattleAsynStruct::_playerLvl},
+        {"_castleNum", &BattleAsynStruct::_castleNum},
+        {"_mingshiLvl", &BattleAsynStruct::_mingshiLvl},
+        {"_mingshiId", &BattleAsynStruct::_mingshiId},
+        {"_mingshiTimes", &BattleAsynStruct::_mingshiTimes},
+        {"_weatherID", &BattleAsynStruct::_weatherID},
+        {"_luckyData_left", &BattleAsynStruct::_luckyData_left},
+        {"_luckyData_right", &BattleAsynStruct::_luckyData_right},
+    };
+    for (const IntField& f : intFields)
+        EXPECT_EQ(got.*f.field, want.*f.field) << f.name;
     EXPECT_EQ(got._randomSeed, want._randomSeed);
     EXPECT_EQ(got._buffList, want._buffList);
     EXPECT_TRUE(got._playerData == want._playerData);
