@@ -67,6 +67,24 @@ int utf8CharBytes(const unsigned char* p)
     return n;
 }
 
+// Sums the characters of str up to its NUL or its first broken character: an ASCII character
+// counts 1, any longer one counts multiByteWidth.
+int utf8Width(const char* str, int multiByteWidth)
+{
+    if (str == nullptr)
+        return 0;
+    const unsigned char* p = (const unsigned char*)str;
+    int width = 0;
+    while (*p != 0) {
+        int bytes = utf8CharBytes(p);
+        if (bytes <= 0)
+            break;
+        width += (bytes == 1) ? 1 : multiByteWidth;
+        p += bytes;
+    }
+    return width;
+}
+
 std::string digestToHex(const unsigned char digest[16])
 {
     static const char kDigits[] = "0123456789abcdef";
@@ -499,18 +517,7 @@ std::string ServerStringUtil::GetRandStr(unsigned int n)
 
 int ServerStringUtil::UTF8_GetStrLen(const char* str)
 {
-    if (str == nullptr)
-        return 0;
-    const unsigned char* p = (const unsigned char*)str;
-    int count = 0;
-    while (*p != 0) {
-        int bytes = utf8CharBytes(p);
-        if (bytes <= 0)
-            break;
-        ++count;
-        p += bytes;
-    }
-    return count;
+    return utf8Width(str, 1);
 }
 
 std::string ServerStringUtil::UTF8_Substr(const char* str, int start, int count)
@@ -543,18 +550,7 @@ std::string ServerStringUtil::UTF8_Substr(const char* str, int start, int count)
 
 int ServerStringUtil::UTF8_getStringLength(const char* str)
 {
-    if (str == nullptr)
-        return 0;
-    const unsigned char* p = (const unsigned char*)str;
-    int width = 0;
-    while (*p != 0) {
-        int bytes = utf8CharBytes(p);
-        if (bytes <= 0)
-            break;
-        width += (bytes == 1) ? 1 : 2;
-        p += bytes;
-    }
-    return width;
+    return utf8Width(str, 2);
 }
 
 std::string ServerStringUtil::MD5(const char* data, int length)

@@ -7,14 +7,17 @@
 // "name = value" lines (a field it leaves out is 0 or empty). Lines starting with "#" are
 // comments. The field names and kinds of each table are the schemas below, in file order.
 
+#include "TableWriter.h"
 #include "TypedTableWriter.h"
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Kinds: i int32, f float32, l int64, t 64-byte text, s length-prefixed string.
+// Kinds: i int32, l int64, t 64-byte text, s length-prefixed string.
 struct Field {
     std::string name;
     char kind;
@@ -116,33 +119,41 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-void put(std::vector<unsigned char>& out, const void* data, size_t n)
+// A number field: the whole text must be a decimal number that fits; empty is 0.
+bool parseNumber(const std::string& v, long long low, long long high, long long& value)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    out.insert(out.end(), p, p + n);
+    value = 0;
+    if (v.empty())
+        return true;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(v.c_str(), &end, 10);
+    return errno == 0 && end == v.c_str() + v.size() && value >= low && value <= high;
 }
 
-bool writeValue(std::vector<unsigned char>& out, char kind, const std::string& v)
+bool writeValue(testsupport::TableWriter& out, char kind, const std::string& v)
 {
+    long long number = 0;
     switch (kind) {
-    case 'i': { int32_t x = int32_t(std::strtol(v.c_str(), nullptr, 10)); put(out, &x, 4); return true; }
-    case 'f': { float x = std::strtof(v.c_str(), nullptr); put(out, &x, 4); return true; }
-    case 'l': { int64_t x = std::strtoll(v.c_str(), nullptr, 10); put(out, &x, 8); return true; }
-    case 't': {
+    case 'i':
+        if (!parseNumber(v, INT32_MIN, INT32_MAX, number))
+            return false;
+        out.i32(int32_t(number));
+        return true;
+    case 'l':
+        if (!parseNumber(v, INT64_MIN, INT64_MAX, number))
+            return false;
+        out.i64(int64_t(number));
+        return true;
+    case 't':
+        // The writer would cut longer text; a sample that does not fit is a mistake instead.
         if (v.size() > 64)
             return false;
-        char buf[64] = {};
-        std::memcpy(buf, v.data(), v.size());
-        put(out, buf, 64);
+        out.text64(v);
         return true;
-    }
-    case 's': {
-        uint32_t length = uint32_t(v.size() + 1);
-        put(out, &length, 4);
-        put(out, v.data(), v.size());
-        out.push_back(0);
+    case 's':
+        out.str(v);
         return true;
-    }
     }
     return false;
 }
@@ -150,6 +161,10 @@ bool writeValue(std::vector<unsigned char>& out, char kind, const std::string& v
 bool buildTable(const fs::path& source, const Schema& schema, const fs::path& target)
 {
     std::ifstream in(source);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be read\n", source.c_str());
+        return false;
+    }
     std::vector<std::map<std::string, std::string>> rows;
     std::string line;
     int lineNo = 0;
@@ -175,25 +190,27 @@ bool buildTable(const fs::path& source, const Schema& schema, const fs::path& ta
             std::fprintf(stderr, "%s:%d: unknown field %s\n", source.c_str(), lineNo, name.c_str());
             return false;
         }
-        rows.back()[name] = trim(line.substr(eq + 1));
+        if (!rows.back().emplace(name, trim(line.substr(eq + 1))).second) {
+            std::fprintf(stderr, "%s:%d: field %s given twice in one row\n", source.c_str(), lineNo, name.c_str());
+            return false;
+        }
     }
-    std::vector<unsigned char> out;
-    int32_t header = 0;
-    int32_t count = int32_t(rows.size());
-    put(out, &header, 4);
-    put(out, &count, 4);
-    for (const auto& row : rows)
+    testsupport::TableWriter out(int32_t(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
         for (const Field& f : schema) {
-            auto it = row.find(f.name);
-            if (!writeValue(out, f.kind, it == row.end() ? std::string() : it->second)) {
-                std::fprintf(stderr, "%s: field %s does not fit its kind\n", source.c_str(), f.name.c_str());
+            auto it = rows[r].find(f.name);
+            const std::string value = it == rows[r].end() ? std::string() : it->second;
+            if (!writeValue(out, f.kind, value)) {
+                std::fprintf(stderr, "%s: row %zu: field %s: \"%s\" does not fit its kind\n", source.c_str(),
+                             r + 1, f.name.c_str(), value.c_str());
                 return false;
             }
         }
-    fs::create_directories(target.parent_path());
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    return bool(file);
+    if (!out.writeTo(target.string())) {
+        std::fprintf(stderr, "dawnpike-sample-data: cannot write %s\n", target.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -212,35 +229,44 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::map<std::string, Schema> tables = schemas();
-    std::map<std::string, bool> built;
+    std::set<std::string> built;
     int failures = 0;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(src)) {
-        if (!e.is_regular_file())
+    // Error codes throughout: an unreadable folder or a failed copy is reported, never thrown.
+    fs::recursive_directory_iterator it(src, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec))
             continue;
-        const fs::path rel = fs::relative(e.path(), src);
+        const fs::path rel = it->path().lexically_relative(src);
         const bool isTableSource = *rel.begin() == "tables" && rel.extension() == ".txt";
         if (!isTableSource) {
-            fs::create_directories((out / rel).parent_path());
-            fs::copy_file(e.path(), out / rel, fs::copy_options::overwrite_existing, ec);
-            if (ec) {
-                std::fprintf(stderr, "dawnpike-sample-data: cannot copy %s\n", rel.c_str());
+            std::error_code copyError;
+            fs::create_directories((out / rel).parent_path(), copyError);
+            if (!copyError)
+                fs::copy_file(it->path(), out / rel, fs::copy_options::overwrite_existing, copyError);
+            if (copyError) {
+                std::fprintf(stderr, "dawnpike-sample-data: cannot copy %s: %s\n", rel.c_str(),
+                             copyError.message().c_str());
                 ++failures;
             }
             continue;
         }
-        std::string key = fs::relative(e.path(), src / "tables").replace_extension("").generic_string();
+        const std::string key = rel.lexically_relative("tables").replace_extension("").generic_string();
         auto schema = tables.find(key);
         if (schema == tables.end()) {
             std::fprintf(stderr, "dawnpike-sample-data: no schema for table %s\n", key.c_str());
             ++failures;
             continue;
         }
-        if (!buildTable(e.path(), schema->second, out / (key + ".dbc")))
+        if (!buildTable(it->path(), schema->second, out / (key + ".dbc")))
             ++failures;
-        built[key] = true;
+        built.insert(key);
+    }
+    if (ec) {
+        std::fprintf(stderr, "dawnpike-sample-data: cannot list %s: %s\n", src.c_str(), ec.message().c_str());
+        ++failures;
     }
     for (const auto& t : tables)
-        if (!built.count(t.first)) {
+        if (built.count(t.first) == 0) {
             std::fprintf(stderr, "dawnpike-sample-data: table %s has no source\n", t.first.c_str());
             ++failures;
         }
