@@ -269,8 +269,6 @@ public:
     NPoint GetChaosPoint() const { return NPoint(m_nChaosX, m_nChaosY); }
     uint32_t GetLiangCheCycleStart() const { return m_dwLiangCheCycleStart; }
     void SetLiangCheCycleStart(uint32_t levelFrame) { m_dwLiangCheCycleStart = levelFrame; }
-    // One lane's point on a cross line: lane 1 on end A, each further lane 1/14 toward B.
-    static NPoint GetLanePoint(const RoadLineNode& zone, int32_t lane);
 
     // ---- Targeting (InterfaceBaseCharacterTargeting.cpp) ----------------------------------
     // Not symmetric: the acting unit's side comes first; 2 fights for 0 and 3 for 1.
