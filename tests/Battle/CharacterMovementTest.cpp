@@ -198,7 +198,7 @@ TEST_F(CharacterMovementTest, StayAttackedAndBlockChanges)
 {
     FakeCharacter& unit = Unit(1, 10);
     unit.SetSide(1);
-    unit.SetBlock(4, 5);
+    unit.SetRealBlock(4, 5);
     unit.SetStayAttacked(true);
     unit.SetStayAttacked(true);
     unit.SetStayAttacked(false);
