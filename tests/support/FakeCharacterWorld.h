@@ -139,6 +139,10 @@ public:
     FakeCharAnimator& AnimatorOf(FakeCharacter& unit);
     // Removes a unit from the world (destroyed, as a unit the manager has let go of).
     void DestroyUnit(uint32_t id);
+    // The field the character suites start on: the stream seeded with `seed`, every frame
+    // counter at 1 (past frame 0, where every black-screen end frame still counts as running)
+    // and the camera's valid range 0 to 2000 around 1000.
+    void OpenField(const std::string& seed);
 
     FakeGameMap map;
     CallLog& calls;
