@@ -314,11 +314,11 @@ std::pair<bool, int64_t> InterfaceCharacterMgr::PXReduceHp(int, int64_t amount, 
 
 void InterfaceCharacterMgr::KillAllEnemy(int side)
 {
-    m_stepIds.clear();
+    // Ids first: a death may change the registry under the loop.
+    std::vector<uint32_t> ids;
     for (const auto& entry : m_characters)
         if (entry.second && entry.second->GetOriginalSide() == side && IsAlive(entry.second))
-            m_stepIds.push_back(entry.first);
-    const std::vector<uint32_t> ids = m_stepIds;
+            ids.push_back(entry.first);
     for (uint32_t id : ids)
         if (InterfaceBaseCharacter* unit = FindPXCharacterByID(id))
             PXReduceHp(0, unit->GetHp(), id, 0, 0.0f, true);
