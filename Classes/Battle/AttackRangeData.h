@@ -9,6 +9,7 @@ struct EffectBase;
 
 struct AttackRangeData {
     int32_t kind = 0;
+    int32_t extra = 0;       // carried by the row, read by nobody
     int32_t halfSize = 0;
     int32_t halfWidth = 0;
     int32_t halfHeight = 0;
@@ -16,8 +17,7 @@ struct AttackRangeData {
     // A row whose three extents are all 0 sets no limit.
     bool HasExtent() const { return halfSize != 0 || halfWidth != 0 || halfHeight != 0; }
 
-    // The table rows keep the range as (count, first, first, first, second); the third copy of
-    // the first value is read by nobody.
+    // The table rows keep the range as (count, first, first, first, second).
     static AttackRangeData FromSkill(const SkillBase& skill);
     static AttackRangeData FromEffect(const EffectBase& effect);
 };
