@@ -3,21 +3,11 @@
 #include "SkillRecords.h"
 
 AttackRangeData AttackRangeData::FromSkill(const SkillBase& skill) {
-    AttackRangeData range;
-    range.kind = skill.m_rangeKind;
-    range.extra = skill.m_rangeFirstCopy;
-    range.halfSize = skill.m_rangeSize;
-    range.halfWidth = skill.m_rangeWidth;
-    range.halfHeight = skill.m_rangeHeight;
-    return range;
+    return {skill.m_rangeKind, skill.m_rangeFirstCopy, skill.m_rangeSize, skill.m_rangeWidth,
+            skill.m_rangeHeight};
 }
 
 AttackRangeData AttackRangeData::FromEffect(const EffectBase& effect) {
-    AttackRangeData range;
-    range.kind = effect.m_searchMode;
-    range.extra = effect.m_rangeFirstCopy;
-    range.halfSize = effect.m_searchRadius;
-    range.halfWidth = effect.m_searchWidth;
-    range.halfHeight = effect.m_searchHeight;
-    return range;
+    return {effect.m_searchMode, effect.m_rangeFirstCopy, effect.m_searchRadius, effect.m_searchWidth,
+            effect.m_searchHeight};
 }

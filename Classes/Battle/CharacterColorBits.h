@@ -8,6 +8,14 @@ namespace CharacterColorBits {
 constexpr uint64_t kStunA = 1;
 constexpr uint64_t kStunB = 2;
 constexpr uint64_t kFrozen = 16;
+constexpr uint64_t kDamageImmune = 1ull << 8;
+constexpr uint64_t kDisorderA = 1ull << 9;
+constexpr uint64_t kDisorderB = 1ull << 10;
+constexpr uint64_t kReduceShieldA = 1ull << 11;
+constexpr uint64_t kReduceShieldB = 1ull << 13;
+constexpr uint64_t kReCalDamageA = 1ull << 15;      // the buffs recompute the holder's damage
+constexpr uint64_t kReCalDamageB = 1ull << 17;
+constexpr uint64_t kReduceShieldC = 1ull << 23;
 constexpr uint64_t kTaunted = 1ull << 24;
 constexpr uint64_t kFightsUnitsOnly = 1ull << 25;   // may not hit buildings
 constexpr uint64_t kInvincible = 1ull << 27;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "CharacterColorBits.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceCamera.h"
@@ -14,17 +15,9 @@
 #include "Magic_Show_s.h"
 
 using PX::AI::BehaviorTree::BTNode;
+namespace Color = CharacterColorBits;
 
 namespace {
-
-// Status colours read by the per-frame steps.
-constexpr uint64_t kColorStunA = 1;
-constexpr uint64_t kColorStunB = 2;
-constexpr uint64_t kColorFrozen = 16;
-constexpr uint64_t kColorStunBit35 = 1ull << 35;
-constexpr uint64_t kColorDisorderA = 512;
-constexpr uint64_t kColorDisorderB = 1024;
-constexpr uint64_t kColorTaunt = 1ull << 24;
 
 // A block cell from a pixel coordinate. Off-grid positions stay off the grid instead of
 // wrapping around into it.
@@ -138,16 +131,16 @@ bool InterfaceBaseCharacter::IsAttacking() {
 }
 
 bool InterfaceBaseCharacter::IsXuanYun() {
-    return HasColor(kColorStunA) || HasColor(kColorStunB) || HasColor(kColorStunBit35);
+    return HasColor(Color::kStunA) || HasColor(Color::kStunB) || HasColor(Color::kStunBit35);
 }
 
 bool InterfaceBaseCharacter::IsBingDong() {
-    return HasColor(kColorFrozen);
+    return HasColor(Color::kFrozen);
 }
 
 bool InterfaceBaseCharacter::IsDisordering() {
     const bool disordered =
-        HasColor(kColorDisorderA) || HasColor(kColorDisorderB) || HasColor(kColorTaunt);
+        HasColor(Color::kDisorderA) || HasColor(Color::kDisorderB) || HasColor(Color::kTaunted);
     if (!disordered) {
         m_nLastDisorderType = 0;
         return false;

@@ -15,6 +15,7 @@
 #include "BTNode.h"
 #include "Behavior.h"
 #include "CServerBodyColorData.h"
+#include "CharacterColorBits.h"
 #include "InterfaceConfigCharacter.h"
 #include "NPoint.h"
 #include "SNewAction.h"
@@ -269,8 +270,6 @@ public:
     NPoint GetChaosPoint() const { return NPoint(m_nChaosX, m_nChaosY); }
     uint32_t GetLiangCheCycleStart() const { return m_dwLiangCheCycleStart; }
     void SetLiangCheCycleStart(uint32_t levelFrame) { m_dwLiangCheCycleStart = levelFrame; }
-    // One lane's point on a cross line: lane 1 on end A, each further lane 1/14 toward B.
-    static NPoint GetLanePoint(const RoadLineNode& zone, int32_t lane);
 
     // ---- Targeting (InterfaceBaseCharacterTargeting.cpp) ----------------------------------
     // Not symmetric: the acting unit's side comes first; 2 fights for 0 and 3 for 1.
@@ -332,9 +331,14 @@ public:
     // A lucky positive gain doubles when luck may happen for the unit's original side (one draw
     // of the map's stream); anger stays within 0 .. maximum anger.
     void ChangeAnger(int32_t delta, bool lucky);
-    bool IsWuDi() const { return HasColor(0x8000000) || HasColor(0x10000000); }
-    bool IsImmuneDamage() const { return HasColor(0x100); }
-    bool HasReduceShield() const { return HasColor(0x800000) || HasColor(0x800) || HasColor(0x2000); }
+    bool IsWuDi() const {
+        return HasColor(CharacterColorBits::kInvincible) || HasColor(CharacterColorBits::kHidden);
+    }
+    bool IsImmuneDamage() const { return HasColor(CharacterColorBits::kDamageImmune); }
+    bool HasReduceShield() const {
+        return HasColor(CharacterColorBits::kReduceShieldC) || HasColor(CharacterColorBits::kReduceShieldA) ||
+               HasColor(CharacterColorBits::kReduceShieldB);
+    }
     bool IsLiangChe() const { return m_strModelName == "liangche"; }
     // Leave the black screen or the highlight once the logic frame has passed the unit's
     // black-screen end; the link-skill highlight ends at once. Each moves the unit back to the

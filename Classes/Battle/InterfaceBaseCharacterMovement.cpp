@@ -14,11 +14,10 @@
 #include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
+#include "MapLanes.h"
 #include "RoadLineNode.h"
 
 namespace {
-
-constexpr int32_t kLanes = 14;
 
 // The other walking direction: sides 0 and 2 walk toward larger X, 1 and 3 toward smaller X.
 int32_t ReverseSide(int32_t side) {
@@ -45,11 +44,6 @@ int32_t SquaredDistance(int32_t dx, int32_t dy) {
 }
 
 } // namespace
-
-NPoint InterfaceBaseCharacter::GetLanePoint(const RoadLineNode& zone, int32_t lane) {
-    return NPoint(zone.a.x + (lane - 1) * (zone.b.x - zone.a.x) / kLanes,
-                  zone.a.y + (lane - 1) * (zone.b.y - zone.a.y) / kLanes);
-}
 
 int32_t InterfaceBaseCharacter::GetMoveSpeed() {
     InterfaceGameMap* map = GetFitGameMap();
@@ -141,8 +135,8 @@ bool InterfaceBaseCharacter::FindPath() {
     }
     if (m_bNeedResetLine) {
         int64_t best = INT64_MAX;
-        for (int32_t lane = 1; lane <= kLanes; ++lane) {
-            const NPoint p = GetLanePoint(*zone, lane);
+        for (int32_t lane = 1; lane <= MapLanes::kLaneCount; ++lane) {
+            const NPoint p = MapLanes::GetLanePoint(*zone, lane);
             const int64_t dx = p.x - m_nX;
             const int64_t dy = p.y - m_nY;
             if (dx * dx + dy * dy < best) {
@@ -165,18 +159,18 @@ bool InterfaceBaseCharacter::MoveToLanePointFrom(const RoadLineNode* zone, bool 
     if (!map || !zone) return false;
     const int32_t walkSide = reverse ? ReverseSide(m_nSide) : m_nSide;
     const bool right = WalksRight(walkSide);
-    int32_t x = GetLanePoint(*zone, m_nPosLine).x;
+    int32_t x = MapLanes::GetLanePoint(*zone, m_nPosLine).x;
     while (right ? m_nX >= x : x >= m_nX) {
         zone = map->GetNextRoadZone(zone, walkSide);
         // At the end of the road every lane point lies behind: walking on would walk back.
         if (!zone) return false;
-        x = GetLanePoint(*zone, m_nPosLine).x;
+        x = MapLanes::GetLanePoint(*zone, m_nPosLine).x;
     }
     if (!IsLiangChe() && m_pCamera) {
         if (m_nOriginalSide == 0 && m_nX < x && x > m_pCamera->GetValidBattleRight()) return false;
         if (m_nOriginalSide == 1 && x < m_nX && x < m_pCamera->GetValidBattleLeft()) return false;
     }
-    const int32_t y = GetLanePoint(*zone, m_nPosLine).y;
+    const int32_t y = MapLanes::GetLanePoint(*zone, m_nPosLine).y;
     const int32_t maxX = std::max(1, GCONST.MAPBLOCKWIDTH * InterfaceGameMap::kBlockColumns - 1);
     const int32_t maxY = std::max(1, GCONST.MAPBLOCKHEIGHT * InterfaceGameMap::kBlockRows - 1);
     m_nMoveToX = std::clamp(x, 1, maxX);
@@ -250,7 +244,7 @@ bool InterfaceBaseCharacter::DoKongJu() {
         const RoadLineNode* zone = map ? map->GetNextRoadZone(ReverseSide(m_nSide), NPoint(m_nX, m_nY)) : nullptr;
         if (zone) {
             m_nRoadZone = zone->id;
-            const NPoint p = GetLanePoint(*zone, m_nPosLine);
+            const NPoint p = MapLanes::GetLanePoint(*zone, m_nPosLine);
             m_nMoveToX = p.x;
             m_nMoveToY = p.y;
             if (m_nMoveToX == m_nX) m_nMoveToX += m_nMoveSpeed / 10;

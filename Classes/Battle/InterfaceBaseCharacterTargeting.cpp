@@ -13,6 +13,7 @@
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
 #include "Log.h"
+#include "MapLanes.h"
 #include "RoadLineNode.h"
 
 namespace Color = CharacterColorBits;
@@ -432,7 +433,7 @@ int32_t InterfaceBaseCharacter::NewFindTargetForAll(InterfaceCharacterMgr* mgr, 
         for (int i = 0; i < 7 && zone; ++i) {
             zone = casterMap->GetNextRoadZone(zone, caster->GetSide());
             if (!zone) break;
-            const NPoint p = GetLanePoint(*zone, caster->GetPosLine());
+            const NPoint p = MapLanes::GetLanePoint(*zone, caster->GetPosLine());
             if (!IsPosInRangeForSkill(caster, p, range)) break;
             outPoint = p;
             found = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "AlertRange.h"
+#include "CharacterColorBits.h"
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
 #include "InterfaceCamera.h"
@@ -13,17 +14,6 @@
 #include "InterfaceGameMap.h"
 
 namespace {
-
-// The ally test reads the acting unit's side first: equal sides, 2 for 0, 3 for 1.
-bool IsAllySide(int32_t acting, int32_t other)
-{
-    return acting == other || (acting == 2 && other == 0) || (acting == 3 && other == 1);
-}
-
-bool IsEnemySide(int32_t acting, int32_t other)
-{
-    return !IsAllySide(acting, other);
-}
 
 // 0 for sides 0 and 2, 1 for sides 1 and 3, -1 otherwise.
 int HalfOf(int side)
@@ -129,7 +119,7 @@ void InterfaceCharacterMgr::PXUpdate(bool headless)
         }
         if (!unit->IsBuild()) {
             hasLiving[side] = true;
-            if (!unit->HasColor(0x10000000))
+            if (!unit->HasColor(CharacterColorBits::kHidden))
                 m_allHidden[side] = false;
         }
     }
@@ -314,7 +304,7 @@ std::pair<bool, int64_t> InterfaceCharacterMgr::PXReduceHp(int, int64_t amount, 
                 attacker->ChangeAnger(target->IsBeHero() ? GCONST.ANGERADDBYKILLHERO : GCONST.ANGERADDBYKILLCREEP,
                                       true);
                 if (attacker->IsBeHero() && target->IsBeHero() &&
-                    IsEnemySide(attacker->GetSide(), target->GetSide()))
+                    InterfaceBaseCharacter::IsEnemySide(attacker->GetSide(), target->GetSide()))
                     OnKillHappened(attacker, target);
             }
         }
@@ -324,11 +314,11 @@ std::pair<bool, int64_t> InterfaceCharacterMgr::PXReduceHp(int, int64_t amount, 
 
 void InterfaceCharacterMgr::KillAllEnemy(int side)
 {
-    m_stepIds.clear();
+    // Ids first: a death may change the registry under the loop.
+    std::vector<uint32_t> ids;
     for (const auto& entry : m_characters)
         if (entry.second && entry.second->GetOriginalSide() == side && IsAlive(entry.second))
-            m_stepIds.push_back(entry.first);
-    const std::vector<uint32_t> ids = m_stepIds;
+            ids.push_back(entry.first);
     for (uint32_t id : ids)
         if (InterfaceBaseCharacter* unit = FindPXCharacterByID(id))
             PXReduceHp(0, unit->GetHp(), id, 0, 0.0f, true);
@@ -471,7 +461,7 @@ uint32_t InterfaceCharacterMgr::GetClosestEnemyID(InterfaceBaseCharacter* unit)
                     if (!IsOnGrid(cx, cy))
                         continue;
                     for (InterfaceBaseCharacter* other = m_blockHeads[cx][cy]; other; other = other->GetMapNext())
-                        if (IsEnemySide(unit->GetSide(), other->GetSide()) &&
+                        if (InterfaceBaseCharacter::IsEnemySide(unit->GetSide(), other->GetSide()) &&
                             other->CanBeTarget(unit->GetID(), unit->GetAttackSkill(), false, 0))
                             return other->GetID();
                 }
@@ -487,7 +477,7 @@ uint32_t InterfaceCharacterMgr::GetClosestTeamEnemyID(InterfaceBaseCharacter* un
     int64_t bestDistance = 0;
     for (const auto& entry : m_heroSet) {
         InterfaceBaseCharacter* hero = FindPXCharacterByID(entry.first);
-        if (!hero || !hero->IsBeHero() || !IsEnemySide(unit->GetSide(), hero->GetSide()))
+        if (!hero || !hero->IsBeHero() || !InterfaceBaseCharacter::IsEnemySide(unit->GetSide(), hero->GetSide()))
             continue;
         if (leftSide ? !(hero->GetX() < m_frontX[0]) : !(hero->GetX() > m_frontX[1]))
             continue;
@@ -523,7 +513,7 @@ uint32_t InterfaceCharacterMgr::GetBlockCloseEnemyID(InterfaceBaseCharacter* uni
         if (cx < 0 || cx >= kBlockColumns || cy < 0 || cy >= kBlockRows)
             continue;
         for (InterfaceBaseCharacter* other = m_blockHeads[cx][cy]; other; other = other->GetMapNext()) {
-            if (!IsEnemySide(unit->GetSide(), other->GetSide()) ||
+            if (!InterfaceBaseCharacter::IsEnemySide(unit->GetSide(), other->GetSide()) ||
                 !other->CanBeTarget(unit->GetID(), unit->GetAttackSkill(), false, 0))
                 continue;
             const int64_t lane = std::llabs(int64_t(unit->GetPosLine()) - other->GetPosLine());

@@ -5,6 +5,7 @@
 
 #include "AttrDetail.h"
 #include "CharFightAttribute.h"
+#include "CharacterColorBits.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
@@ -387,7 +388,8 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
             int64_t amount = result.value;
             InterfaceBuffManager* buffs = GetFitBuffMgr();
             if (!noRecalc && buffs && attackerUnit &&
-                (attackerUnit->HasColor(0x8000) || attackerUnit->HasColor(0x20000)))
+                (attackerUnit->HasColor(CharacterColorBits::kReCalDamageA) ||
+                 attackerUnit->HasColor(CharacterColorBits::kReCalDamageB)))
                 amount = SaturatedInt32(buffs->DealReCalDamage(attackerId, targetId, amount));
             if (buffs && targetUnit && targetUnit->HasReduceShield())
                 amount = SaturatedInt32(buffs->DealAdjustDamage(targetId, amount));

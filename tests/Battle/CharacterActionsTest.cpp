@@ -41,10 +41,7 @@ protected:
         attack.m_floatList = {{60, 6}, {40, 4}};
         attack.m_repelList = {{50, 5}};
         g_Config.PutSkillBase(attack);
-        world.map.SetMapRandSeed("42");
-        // Past frame 0, where every black-screen end frame still counts as running.
-        world.map.m_superFrames = world.map.m_logicFrames = world.map.m_levelFrames = 1;
-        world.map.camera.SetValidRange(0, 2000, 1000);
+        world.OpenField("42");
     }
     void TearDown() override
     {

@@ -19,9 +19,7 @@ protected:
         g_Config.Reset();
         GCONST.MAPBLOCKWIDTH = 40;
         GCONST.MAPBLOCKHEIGHT = 30;
-        world.map.SetMapRandSeed("7");
-        world.map.m_superFrames = world.map.m_logicFrames = world.map.m_levelFrames = 1;
-        world.map.camera.SetValidRange(0, 2000, 1000);
+        world.OpenField("7");
     }
     void TearDown() override
     {
@@ -198,7 +196,7 @@ TEST_F(CharacterMovementTest, StayAttackedAndBlockChanges)
 {
     FakeCharacter& unit = Unit(1, 10);
     unit.SetSide(1);
-    unit.SetBlock(4, 5);
+    unit.SetRealBlock(4, 5);
     unit.SetStayAttacked(true);
     unit.SetStayAttacked(true);
     unit.SetStayAttacked(false);

@@ -21,9 +21,7 @@ protected:
         g_Config.Reset();
         GCONST.MAPBLOCKWIDTH = 40;
         GCONST.MAPBLOCKHEIGHT = 30;
-        world.map.SetMapRandSeed("11");
-        world.map.m_superFrames = world.map.m_logicFrames = world.map.m_levelFrames = 1;
-        world.map.camera.SetValidRange(0, 2000, 1000);
+        world.OpenField("11");
         world.map.battleFieldFromCamera = false;
     }
     void TearDown() override

@@ -468,17 +468,17 @@ TEST_F(CharacterMgrTest, GetBlockCloseEnemyIDTakesTheNearestLaneThenTheNearestPo
     *ptrAlert[2] = {NPoint(1, 0), NPoint(2, 0), NPoint(1, 1), NPoint(-60, 0)};
     FakeCharacter& unit = UnitAt(1, 0, 10, 5);
     unit.SetSearchRange(0, 2, 0, 0, 0);
-    unit.SetLane(3);
+    unit.SetPosLine(3);
     FakeCharacter& farSameLane = UnitAt(2, 1, 12, 5);
-    farSameLane.SetLane(4);
+    farSameLane.SetPosLine(4);
     FakeCharacter& nearOtherLane = UnitAt(3, 1, 11, 5);
-    nearOtherLane.SetLane(6);
+    nearOtherLane.SetPosLine(6);
     FakeCharacter& above = UnitAt(4, 1, 11, 6);
-    above.SetLane(2);
-    UnitAt(5, 1, 10, 5).SetLane(3); // the unit's own cell is not in the range
+    above.SetPosLine(2);
+    UnitAt(5, 1, 10, 5).SetPosLine(3); // the unit's own cell is not in the range
     // Lane difference 1 for units 2 and 4: the nearer one (4, one cell up) wins.
     EXPECT_EQ(world.mgr.GetBlockCloseEnemyID(&unit), 4u);
-    above.SetLane(5);
+    above.SetPosLine(5);
     EXPECT_EQ(world.mgr.GetBlockCloseEnemyID(&unit), 2u);
     unit.SetSearchRange(0, 6, 0, 0, 0);
     EXPECT_EQ(world.mgr.GetBlockCloseEnemyID(&unit), 0u);

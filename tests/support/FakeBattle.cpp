@@ -6,6 +6,7 @@
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
 #include "Magic_Show_s.h"
+#include "MapLanes.h"
 
 namespace testsupport {
 
@@ -418,8 +419,8 @@ int FakeGameMap::GetCloseRoadLine(int side, const NPoint& point) const
         return 0;
     int best = 0;
     int64_t bestDistance = INT64_MAX;
-    for (int lane = 1; lane <= 14; ++lane) {
-        const NPoint p = InterfaceBaseCharacter::GetLanePoint(*line, lane);
+    for (int lane = 1; lane <= MapLanes::kLaneCount; ++lane) {
+        const NPoint p = MapLanes::GetLanePoint(*line, lane);
         const int64_t dx = p.x - point.x;
         const int64_t dy = p.y - point.y;
         if (dx * dx + dy * dy < bestDistance) {
@@ -434,10 +435,10 @@ NPoint FakeGameMap::GetCloseRoadPos(int side, int lane, int x) const
 {
     if (road.empty())
         return InterfaceGameMap::GetCloseRoadPos(side, lane, x);
-    lane = std::max(0, std::min(lane, 14));
+    lane = std::max(0, std::min(lane, MapLanes::kLaneCount));
     for (size_t i = 1; i < road.size(); ++i) {
-        const NPoint p = InterfaceBaseCharacter::GetLanePoint(road[i - 1], lane);
-        const NPoint q = InterfaceBaseCharacter::GetLanePoint(road[i], lane);
+        const NPoint p = MapLanes::GetLanePoint(road[i - 1], lane);
+        const NPoint q = MapLanes::GetLanePoint(road[i], lane);
         if (p.x <= x && x <= q.x) {
             if (p.x == q.x)
                 return NPoint(x, p.y);

@@ -163,4 +163,11 @@ void FakeCharacterWorld::DestroyUnit(uint32_t id)
                   m_units.end());
 }
 
+void FakeCharacterWorld::OpenField(const std::string& seed)
+{
+    map.SetMapRandSeed(seed);
+    map.m_superFrames = map.m_logicFrames = map.m_levelFrames = 1;
+    map.camera.SetValidRange(0, 2000, 1000);
+}
+
 } // namespace testsupport

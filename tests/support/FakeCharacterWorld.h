@@ -86,8 +86,6 @@ public:
     void SetFloatState(bool floating, NPoint offset) { m_bFloating = floating; m_ptFloatOffset = offset; }
     void SetRepelState(bool repeling, uint32_t attacker) { m_bRepeling = repeling; m_dwRepelingAttacker = attacker; }
     void SetDeadFlags(bool dead, bool comboDead) { m_bDead = dead; m_bComboDead = comboDead; }
-    void SetBlock(uint8_t bx, uint8_t by) { m_byBlockX = bx; m_byBlockY = by; }
-    void SetFacing(uint8_t dir) { m_CurAction.m_byDir = dir; }
     void AddZhanHun(int32_t id, int32_t level) { m_vecZhanHun.emplace_back(id, level); }
 
     // Block-cell chain of the character manager's index.
@@ -100,7 +98,6 @@ public:
         m_nComboSkill = combo;
         m_nEffectSkill = effect;
     }
-    void SetAnger(int32_t anger) { m_nAnger = anger; }
     void SetNeedUpdateInfo(bool update) { m_bNeedUpdateInfo = update; }
     void SetShunYi(bool blinking, bool backing, int32_t landX, NPoint start)
     {
@@ -110,7 +107,6 @@ public:
         m_ptShunYiStart = start;
     }
     void SetRealBlock(uint8_t bx, uint8_t by) { m_byBlockX = bx; m_byBlockY = by; }
-    void SetLane(int32_t lane) { m_nPosLine = lane; }
     void SetShowForceAttackEnd(uint32_t endFrame) { m_dwForceAttackEndFrame = endFrame; }
 
     int32_t heroId = 0;
@@ -143,6 +139,10 @@ public:
     FakeCharAnimator& AnimatorOf(FakeCharacter& unit);
     // Removes a unit from the world (destroyed, as a unit the manager has let go of).
     void DestroyUnit(uint32_t id);
+    // The field the character suites start on: the stream seeded with `seed`, every frame
+    // counter at 1 (past frame 0, where every black-screen end frame still counts as running)
+    // and the camera's valid range 0 to 2000 around 1000.
+    void OpenField(const std::string& seed);
 
     FakeGameMap map;
     CallLog& calls;

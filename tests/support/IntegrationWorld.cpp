@@ -62,26 +62,6 @@ int32_t IntegrationAnimator::SetAnimation(int32_t newAction, bool)
     return 1;
 }
 
-// ---------------------------------------------------------------- camera
-
-void IntegrationCamera::SetCameraFix(bool fixed, int x, int y)
-{
-    if (!fixed)
-        return;
-    SetXY(x, y);
-    SetValidRange(x - GCONST.CAMERAWIDTH / 2, x + GCONST.CAMERAWIDTH / 2, x);
-}
-
-InterfaceCharacterMgr* IntegrationCamera::GetFitCharMgr()
-{
-    return m_map.GetFitCharMgr();
-}
-
-InterfaceGameMap* IntegrationCamera::GetFitGameMap()
-{
-    return &m_map;
-}
-
 // ---------------------------------------------------------------- character manager
 
 IntegrationCharacterMgr::~IntegrationCharacterMgr() = default;
@@ -190,7 +170,7 @@ InterfaceGameMap* IntegrationDamageManager::GetFitGameMap()
 
 // ---------------------------------------------------------------- map
 
-IntegrationMap::IntegrationMap() : camera(*this), damageMgr(*this), charMgr(*this) {}
+IntegrationMap::IntegrationMap() : damageMgr(*this), charMgr(*this) {}
 
 IntegrationMap::~IntegrationMap()
 {

@@ -2,9 +2,9 @@
 // A battle map over the real pieces: the real character manager, damage manager, camera
 // clamp, block grid, lanes, level and map readers, with units that are InterfaceBaseCharacter
 // itself. Only what has no implementation yet stands in here, each as thin as the real piece's
-// contract allows: the headless map's step and level start, the headless camera, unit creation
-// from the unit records, the animator (accepts every animation and times the ones that end) and
-// the attack's hit frame.
+// contract allows: the headless map's step and level start, the headless camera (the shared
+// FakeCamera), unit creation from the unit records, the animator (accepts every animation and
+// times the ones that end) and the attack's hit frame.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AttrDetail.h"
+#include "FakeBattle.h"
 #include "InterfaceBaseCharacter.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceCamera.h"
@@ -84,20 +85,6 @@ private:
     IntegrationUnit* m_unit;
     int64_t m_elapsed = 0; // tenths of a frame since the action started
     bool m_hitDone = false;
-};
-
-// The headless camera's contract: Update carries out the newest queued move; a fixed centre
-// moves the valid range with it.
-class IntegrationCamera : public InterfaceCamera {
-public:
-    explicit IntegrationCamera(IntegrationMap& map) : m_map(map) {}
-    void Update() override { StepBackMove(false); }
-    void SetCameraFix(bool fixed, int x, int y) override;
-    InterfaceCharacterMgr* GetFitCharMgr() override;
-    InterfaceGameMap* GetFitGameMap() override;
-
-private:
-    IntegrationMap& m_map;
 };
 
 // The character manager with what a derived manager adds: the unit objects, their registry and
@@ -197,7 +184,7 @@ public:
     InterfaceBuffManager buffMgr;
     InterfaceMagicSpriteMgr magicSpriteMgr;
     InterfaceCharacterSpriteMgr charSpriteMgr;
-    IntegrationCamera camera;
+    FakeCamera camera{this}; // the headless camera's contract, shared with the fake map
     IntegrationDamageManager damageMgr;
     IntegrationCharacterMgr charMgr;
 
