@@ -1,5 +1,7 @@
 #include "BattleXmlAttr.h"
 
+#include "BattleHelpers.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,11 +25,7 @@ int BattleXmlAttr::ParseInt(const char* text)
 
 int BattleXmlAttr::ClampToInt(long long value)
 {
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return ClampToInt32(value);
 }
 
 int BattleXmlAttr::Int(const TiXmlElement* element, const char* name, int missing)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "BattleHelpers.h"
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
 #include "InterfaceCharacterMgr.h"
@@ -88,14 +89,12 @@ bool InterfaceCamera::IsInTheCamera(int32_t x) const
 
 int InterfaceCamera::GetValidBattleLeft() const
 {
-    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(
-        INT32_MAX, int64_t(m_validLeft) + GCONST.OUTOFBATTLEWIDTH)));
+    return ClampToInt32(int64_t(m_validLeft) + GCONST.OUTOFBATTLEWIDTH);
 }
 
 int InterfaceCamera::GetValidBattleRight() const
 {
-    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(
-        INT32_MAX, int64_t(m_validRight) - GCONST.OUTOFBATTLEWIDTH)));
+    return ClampToInt32(int64_t(m_validRight) - GCONST.OUTOFBATTLEWIDTH);
 }
 
 void InterfaceCamera::AddMoveCamera(const CameraMove& move)
@@ -164,7 +163,7 @@ void InterfaceCamera::StepBackMove(bool withZoom)
         if (remaining == 0.0f)
             return TruncToInt(target);
         const int32_t delta = TruncToInt((target - static_cast<float>(current)) / remaining);
-        return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, int64_t(current) + delta)));
+        return ClampToInt32(int64_t(current) + delta);
     };
     if (move.move) {
         m_x = step(m_x, move.x);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "AlertRange.h"
+#include "BattleHelpers.h"
 #include "CharacterColorBits.h"
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
@@ -211,7 +212,7 @@ void InterfaceCharacterMgr::ResortPXCharcter()
         if (!unit || !unit->IsVisable() || unit->IsSpineOnHeiPingLayer())
             continue;
         const int64_t z = int64_t(GCONST.CHARACTERZORDER) - layers * unit->GetY() + layers / 2;
-        unit->SetZorder(static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, z))));
+        unit->SetZorder(ClampToInt32(z));
     }
 }
 
@@ -263,7 +264,7 @@ void InterfaceCharacterMgr::DealCameraPosition()
         const int64_t distance = int64_t(target) - x;
         if (std::llabs(distance) > speed) {
             const int64_t moved = distance > 0 ? int64_t(x) + speed : int64_t(x) - speed;
-            const int32_t nx = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, moved)));
+            const int32_t nx = ClampToInt32(moved);
             camera->SetX(nx);
             camera->SetY(map->CalCameraPos(nx));
             return;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "AttrDetail.h"
+#include "BattleHelpers.h"
 #include "CharFightAttribute.h"
 #include "CharacterColorBits.h"
 #include "ConfigData.h"
@@ -25,11 +26,6 @@ int64_t SaturatedInt64(Wide value)
     if (value < Wide(INT64_MIN))
         return INT64_MIN;
     return static_cast<int64_t>(value);
-}
-
-int32_t SaturatedInt32(int64_t value)
-{
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
 }
 
 // a x b / d, truncated toward zero, with the product taken wide so that outside data cannot
@@ -69,7 +65,7 @@ DamageRule SkillRule(const SkillBase& skill, int level, unsigned ruleIndex)
 
 int32_t AppliedValue(const std::pair<bool, int64_t>& reduced)
 {
-    return SaturatedInt32(reduced.second);
+    return ClampToInt32(reduced.second);
 }
 
 } // namespace
@@ -280,16 +276,16 @@ DamagetResult InterfaceDamageManager::DamageFunction(int64_t attack, int64_t def
     base = std::max(base, attack / 100);
     int64_t v = Add(MulDiv(base, percent, 10000), flat);
     v = MulDiv(v, Add(Add(10000, damageAddition), -damageReduction), 10000);
-    int64_t amount = std::max<int64_t>(1, SaturatedInt32(v));
+    int64_t amount = std::max<int64_t>(1, ClampToInt32(v));
 
     if (result.code == DamagetResult::kBlocked) {
         // A block strength of -10000 or below would divide by zero or turn the hit around:
         // such a block reduces nothing.
         const int64_t divisor = Add(10000, blockStrength);
         if (divisor > 0)
-            amount = SaturatedInt32(MulDiv(amount, 5000, divisor));
+            amount = ClampToInt32(MulDiv(amount, 5000, divisor));
     } else if (result.code == DamagetResult::kCritical) {
-        amount = SaturatedInt32(MulDiv(amount, Add(20000, critStrength), 10000));
+        amount = ClampToInt32(MulDiv(amount, Add(20000, critStrength), 10000));
     }
     result.value = static_cast<int32_t>(amount);
     return result;
@@ -301,7 +297,7 @@ DamagetResult InterfaceDamageManager::CureFunction(int64_t attack, int64_t perce
     int64_t v = Add(MulDiv(attack, percent, 10000), flat);
     v = MulDiv(v, Add(Add(10000, cureAdd), -cureReduce), 10000);
     DamagetResult result;
-    result.value = SaturatedInt32(v);
+    result.value = ClampToInt32(v);
     result.code = DamagetResult::kHeal;
     return result;
 }
@@ -353,16 +349,16 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
         avg._xLife = SaturatedInt64(life / count);
         avg._xCurLife = SaturatedInt64(curLife / count);
         for (int i = 0; i < AttrDetail::kSlotCount; ++i)
-            *avg.Slot(i) = SaturatedInt32(SaturatedInt64(slots[i] / count));
-        avg.nArmyStar = SaturatedInt32(SaturatedInt64(army[0] / count));
-        avg.nArmyType = SaturatedInt32(SaturatedInt64(army[1] / count));
-        avg.nArmyLevel = SaturatedInt32(SaturatedInt64(army[2] / count));
+            *avg.Slot(i) = ClampToInt32(SaturatedInt64(slots[i] / count));
+        avg.nArmyStar = ClampToInt32(SaturatedInt64(army[0] / count));
+        avg.nArmyType = ClampToInt32(SaturatedInt64(army[1] / count));
+        avg.nArmyLevel = ClampToInt32(SaturatedInt64(army[2] / count));
         attacker = &avg;
     }
     const AttrDetail& a = *attacker;
     const AttrDetail& t = targetRecord->current;
 
-    const int64_t flat = SaturatedInt32(Add(Add(rule.flat, MulDiv(refValue, rule.refPercent, 10000)),
+    const int64_t flat = ClampToInt32(Add(Add(rule.flat, MulDiv(refValue, rule.refPercent, 10000)),
                                             MulDiv(rule.hpPercent, t._xLife, 10000)));
 
     InterfaceBaseCharacter* targetUnit = mgr ? mgr->FindPXCharacterByID(targetId) : nullptr;
@@ -390,9 +386,9 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
             if (!noRecalc && buffs && attackerUnit &&
                 (attackerUnit->HasColor(CharacterColorBits::kReCalDamageA) ||
                  attackerUnit->HasColor(CharacterColorBits::kReCalDamageB)))
-                amount = SaturatedInt32(buffs->DealReCalDamage(attackerId, targetId, amount));
+                amount = ClampToInt32(buffs->DealReCalDamage(attackerId, targetId, amount));
             if (buffs && targetUnit && targetUnit->HasReduceShield())
-                amount = SaturatedInt32(buffs->DealAdjustDamage(targetId, amount));
+                amount = ClampToInt32(buffs->DealAdjustDamage(targetId, amount));
 
             // Skill 0 is no skill: a unit without an effect skill (0) is not hitting with it.
             if (attackerUnit && result.code == DamagetResult::kHit && skillId != 0 &&
@@ -469,7 +465,7 @@ DamagetResult InterfaceDamageManager::CalLianXieDamage(const std::vector<uint32_
     const DamageRule& perLevel = skill->m_levelRule;
     const int64_t percent = Add(rule.percent, SaturatedInt64(Wide(level) * perLevel.percent));
     const int64_t hpPercent = Add(rule.hpPercent, SaturatedInt64(Wide(level) * perLevel.hpPercent));
-    const int64_t flat = SaturatedInt32(Add(Add(rule.flat, SaturatedInt64(Wide(level) * perLevel.flat)),
+    const int64_t flat = ClampToInt32(Add(Add(rule.flat, SaturatedInt64(Wide(level) * perLevel.flat)),
                                             MulDiv(hpPercent, t._xLife, 10000)));
 
     InterfaceCharacterMgr* mgr = GetFitCharMgr();
@@ -478,7 +474,7 @@ DamagetResult InterfaceDamageManager::CalLianXieDamage(const std::vector<uint32_
         const int64_t v = MulDiv(Add(MulDiv(attack, percent, 10000), flat),
                                  Add(Add(10000, t.nCureAdd), -int64_t(t.nCureReduce)), 10000);
         result.code = DamagetResult::kHeal;
-        result.value = SaturatedInt32(v);
+        result.value = ClampToInt32(v);
         if (v >= 1 && mgr)
             mgr->PXReduceHp(DamagetResult::kHeal, -int64_t(result.value), targetId, 0, 0.0f, true);
         return result;
@@ -488,7 +484,7 @@ DamagetResult InterfaceDamageManager::CalLianXieDamage(const std::vector<uint32_
     const int64_t base = std::max(attack / 100,
                                   MulDiv(attack, Add(Add(10000, averageRate), -int64_t(t.nReductionRate)), 10000));
     const int64_t amount =
-        SaturatedInt32(MulDiv(Add(MulDiv(base, percent, 10000), flat),
+        ClampToInt32(MulDiv(Add(MulDiv(base, percent, 10000), flat),
                               Add(Add(10000, t.nDamageAddition), -int64_t(t.nDamageReduction)), 10000));
     if (amount > 0 && mgr) {
         const std::pair<bool, int64_t> reduced =

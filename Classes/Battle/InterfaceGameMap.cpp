@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "BattleHelpers.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "CharFightAttribute.h"
@@ -754,26 +755,17 @@ bool InterfaceGameMap::HasPlayers() const
     return !m_players.empty();
 }
 
-namespace {
-
-int32_t SaturatedInt32(int64_t value)
-{
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- statistics
 
 void InterfaceGameMap::AddStatistics_NumSelfDamage(int64_t value)
 {
-    m_statSelfDamage = SaturatedInt32(int64_t(m_statSelfDamage) + value);
+    m_statSelfDamage = ClampToInt32(int64_t(m_statSelfDamage) + value);
 }
 
 void InterfaceGameMap::AddStatistics_HeroDamage(int side, int heroId, int64_t value)
 {
     int& total = m_heroDamage[side == 0 ? 0 : 1][heroId];
-    total = SaturatedInt32(int64_t(total) + value);
+    total = ClampToInt32(int64_t(total) + value);
 }
 
 // ---------------------------------------------------------------- pools

@@ -1,15 +1,12 @@
 #include "MapBlockGrid.h"
 
+#include "BattleHelpers.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace {
-
-int ClampToInt(int64_t v)
-{
-    return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, v)));
-}
 
 int CellOf(int column, int row)
 {
@@ -87,8 +84,8 @@ int MapBlockGrid::GetCounter(int column, int row, int counter) const
 
 NPoint MapBlockGrid::GetBlockPos(int column, int row, int blockWidth, int blockHeight)
 {
-    return NPoint{ClampToInt(int64_t{column} * blockWidth + blockWidth / 2),
-                  ClampToInt(int64_t{row} * blockHeight + blockHeight / 2)};
+    return NPoint{ClampToInt32(int64_t{column} * blockWidth + blockWidth / 2),
+                  ClampToInt32(int64_t{row} * blockHeight + blockHeight / 2)};
 }
 
 int MapBlockGrid::ColumnOf(int x, int blockWidth)

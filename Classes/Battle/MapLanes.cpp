@@ -26,11 +26,6 @@ int SideOfLine(const NPoint& p, const NPoint& a, const NPoint& b)
     return onLine ? 0 : -1;
 }
 
-int32_t ClampToInt(int64_t v)
-{
-    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
-}
-
 uint64_t SquaredDistance(const NPoint& p, const NPoint& q)
 {
     const int64_t dx = Coord(p.x) - Coord(q.x);
@@ -45,8 +40,8 @@ NPoint MapLanes::GetLanePoint(const RoadLineNode& line, int lane)
     const int64_t step = int64_t{lane} - 1;
     const int64_t ax = Coord(line.a.x);
     const int64_t ay = Coord(line.a.y);
-    return NPoint{ClampToInt(ax + (Coord(line.b.x) - ax) * step / kLaneCount),
-                  ClampToInt(ay + (Coord(line.b.y) - ay) * step / kLaneCount)};
+    return NPoint{ClampToInt32(ax + (Coord(line.b.x) - ax) * step / kLaneCount),
+                  ClampToInt32(ay + (Coord(line.b.y) - ay) * step / kLaneCount)};
 }
 
 const RoadLineNode* MapLanes::GetNextRoadZone(int side, const NPoint& point) const

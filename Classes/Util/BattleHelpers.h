@@ -21,6 +21,12 @@ bool IsNearly(int x1, int y1, int x2, int y2);
 bool IsExactNearly(int x1, int y1, int x2, int y2);
 bool IsExactNearly(int x1, int y1, int x2, int y2, int r);
 
+// v clamped to the 32-bit range: battle arithmetic saturates instead of wrapping.
+inline int32_t ClampToInt32(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 // True when p lies left of the line a -> b (the cross term is positive). A point on the line
 // returns false and sets onLine; onLine is never cleared here, the caller clears it first.
 bool IsLeftOfLine(const NPoint& p, const NPoint& a, const NPoint& b, bool& onLine);

@@ -101,3 +101,16 @@ TEST(BattleHelpers, SquareRootTable)
         EXPECT_NEAR(GetSquare_100(n), exact, exact * 0.01) << n;
     }
 }
+
+TEST(BattleHelpers, ClampToInt32Saturates)
+{
+    const struct {
+        int64_t in;
+        int32_t out;
+    } cases[] = {
+        {0, 0}, {-5, -5}, {INT32_MAX, INT32_MAX}, {int64_t(INT32_MAX) + 1, INT32_MAX},
+        {INT32_MIN, INT32_MIN}, {int64_t(INT32_MIN) - 1, INT32_MIN}, {INT64_MAX, INT32_MAX}, {INT64_MIN, INT32_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClampToInt32(c.in), c.out) << c.in;
+}
