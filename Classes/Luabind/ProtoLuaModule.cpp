@@ -272,12 +272,6 @@ int LastError(lua_State* L)
     return 1;
 }
 
-int SetLastErrorFn(lua_State* L)
-{
-    SetLastError(L, luaL_checkstring(L, 1));
-    return 0;
-}
-
 int Pointer(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TSTRING);
@@ -305,7 +299,6 @@ const luaL_Reg kFunctions[] = {
     {"default", Default},
     {"check", Check},
     {"lasterror", LastError},
-    {"set_lasterror", SetLastErrorFn},
     {"pointer", Pointer},
     {nullptr, nullptr},
 };

@@ -113,11 +113,11 @@ bool ProtoMessage::SetInteger(const char* name, int64_t value)
         return false;
     const Reflection* r = m_message->GetReflection();
     const bool add = f->is_repeated();
-    const std::string number = std::to_string(value);
+    const auto number = [value] { return std::to_string(value); };
     switch (f->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32:
         if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-            return Refuse(f, "SetInteger", "cannot hold " + number);
+            return Refuse(f, "SetInteger", "cannot hold " + number());
         add ? r->AddInt32(m_message, f, int32_t(value)) : r->SetInt32(m_message, f, int32_t(value));
         return true;
     case FieldDescriptor::CPPTYPE_INT64:
@@ -126,20 +126,20 @@ bool ProtoMessage::SetInteger(const char* name, int64_t value)
     case FieldDescriptor::CPPTYPE_UINT32:
     case FieldDescriptor::CPPTYPE_UINT64:
         if (value < 0)
-            return Refuse(f, "SetInteger", "cannot hold " + number);
+            return Refuse(f, "SetInteger", "cannot hold " + number());
         return SetUnsigned(name, uint64_t(value));
     case FieldDescriptor::CPPTYPE_DOUBLE:
     case FieldDescriptor::CPPTYPE_FLOAT:
         return SetReal(name, double(value));
     case FieldDescriptor::CPPTYPE_BOOL:
         if (value != 0 && value != 1)
-            return Refuse(f, "SetInteger", "is a boolean and cannot hold " + number);
+            return Refuse(f, "SetInteger", "is a boolean and cannot hold " + number());
         add ? r->AddBool(m_message, f, value == 1) : r->SetBool(m_message, f, value == 1);
         return true;
     case FieldDescriptor::CPPTYPE_ENUM:
         if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max() ||
             (!f->enum_type()->FindValueByNumber(int(value)) && f->file()->syntax() == FileDescriptor::SYNTAX_PROTO2))
-            return Refuse(f, "SetInteger", "has no enum value " + number);
+            return Refuse(f, "SetInteger", "has no enum value " + number());
         add ? r->AddEnumValue(m_message, f, int(value)) : r->SetEnumValue(m_message, f, int(value));
         return true;
     default:

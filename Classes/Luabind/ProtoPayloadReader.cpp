@@ -30,11 +30,14 @@ const char* WireTypeName(UnknownField::Type type)
     return "unknown";
 }
 
-// Reports a skipped field once per process, so that a newer server does not flood the log.
-void ReportSkipped(const std::string& key, const std::string& line)
+// Reports a skipped field once per message type of an environment (the type's descriptor), so
+// that a newer server does not flood the log.
+using SkipKey = std::pair<const Descriptor*, int>;
+
+void ReportSkipped(const SkipKey& key, const std::string& line)
 {
     static std::mutex mutex;
-    static std::set<std::string> reported;
+    static std::set<SkipKey> reported;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (reported.size() >= 1024 || !reported.insert(key).second)
@@ -53,7 +56,7 @@ bool CheckUnknownFields(const Message& message, std::string* error)
     for (int i = 0; i < unknown.field_count(); ++i) {
         const UnknownField& field = unknown.field(i);
         const FieldDescriptor* known = type->FindFieldByNumber(field.number());
-        const std::string key = type->full_name() + "#" + std::to_string(field.number());
+        const SkipKey key(type, field.number());
         if (!known) {
             ReportSkipped(key, "\"" + type->full_name() + "\": skipped unknown field " + std::to_string(field.number()));
             continue;

@@ -1,6 +1,6 @@
 -- The protobuf module as scripts see it: one schema environment per interpreter, messages and
--- fields named as in the .proto files. Every failure answers false (nil for the enum and
--- default look-ups) and the reason, logs a line and is kept for lasterror().
+-- fields named as in the .proto files. Every failure answers false and the reason, logs a line
+-- and is kept for lasterror().
 local c = require "protobuf.c"
 
 local env = c.new_env()
@@ -9,21 +9,14 @@ local M = {
   env = env,
 }
 
-local function remember(ok, err, ...)
-  if not ok and err then
-    c.set_lasterror(err)
-  end
-  return ok, err, ...
-end
-
 -- Registers the files of a serialized FileDescriptorSet (protoc --descriptor_set_out).
 function M.register(buffer, name)
-  return remember(c.register(env, buffer, name))
+  return c.register(env, buffer, name)
 end
 
 -- The same for a file read through the platform's search paths.
 function M.register_file(filename)
-  return remember(c.register_file(env, filename))
+  return c.register_file(env, filename)
 end
 
 -- The bytes of a message built from tbl. With func, calls func(pointer, length, ...) on the
@@ -31,7 +24,7 @@ end
 function M.encode(typename, tbl, func, ...)
   local buffer, err = c.encode(env, typename, tbl)
   if not buffer then
-    return remember(false, err)
+    return false, err
   end
   if func then
     return func(c.pointer(buffer), #buffer, ...)
@@ -41,20 +34,20 @@ end
 
 -- A table of the message in buffer (a string, or a pointer and a length).
 function M.decode(typename, buffer, length)
-  return remember(c.decode(env, typename, buffer, length))
+  return c.decode(env, typename, buffer, length)
 end
 
 function M.enum_id(enum_type, enum_name)
-  return remember(c.enum_id(env, enum_type, enum_name))
+  return c.enum_id(env, enum_type, enum_name)
 end
 
 function M.enum_name(enum_type, enum_id)
-  return remember(c.enum_name(env, enum_type, enum_id))
+  return c.enum_name(env, enum_type, enum_id)
 end
 
 -- tbl (or a new table) made to read every unset scalar field of typename as its default.
 function M.default(typename, tbl)
-  return remember(c.default(env, typename, tbl))
+  return c.default(env, typename, tbl)
 end
 
 -- Whether typename is registered (and has field, when one is given).
