@@ -187,7 +187,9 @@ private:
     {
         const EnumDescriptor* type = field->enum_type();
         if (lua_type(L, index) == LUA_TSTRING) {
-            const EnumValueDescriptor* value = type->FindValueByName(lua_tostring(L, index));
+            size_t len = 0;
+            const char* name = lua_tolstring(L, index, &len);
+            const EnumValueDescriptor* value = type->FindValueByName(std::string(name, len));
             if (!value)
                 return Fail(field->containing_type(), field,
                             "has no value " + Describe(L, index) + " in \"" + type->full_name() + "\"");

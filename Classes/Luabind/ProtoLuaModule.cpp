@@ -144,7 +144,8 @@ int Encode(lua_State* L)
         if (!message->IsInitialized())
             return Failure(L, "cannot encode \"" + type->full_name() + "\": it lacks required fields: " +
                                   message->InitializationErrorString());
-        message->SerializePartialToString(&bytes);
+        if (!message->SerializePartialToString(&bytes))
+            return Failure(L, "cannot encode \"" + type->full_name() + "\": the message is larger than 2 GiB");
     }
     lua_pushlstring(L, bytes.data(), bytes.size());
     return 1;
