@@ -5,8 +5,6 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/unknown_field_set.h>
 
-#include <mutex>
-#include <set>
 #include <vector>
 
 using google::protobuf::Descriptor;
@@ -30,24 +28,9 @@ const char* WireTypeName(UnknownField::Type type)
     return "unknown";
 }
 
-// Reports a skipped field once per message type of an environment (the type's descriptor), so
-// that a newer server does not flood the log.
-using SkipKey = std::pair<const Descriptor*, int>;
-
-void ReportSkipped(const SkipKey& key, const std::string& line)
-{
-    static std::mutex mutex;
-    static std::set<SkipKey> reported;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (reported.size() >= 1024 || !reported.insert(key).second)
-            return;
-    }
-    platform::log("protobuf: %s", line.c_str());
-}
-
-// libprotobuf keeps a known field that arrived with the wrong wire type among the unknown
-// fields; that is a corrupt payload, not a newer schema.
+// A payload must match the registered schema exactly: a field number the schema does not know,
+// an enum value it does not name, or a known field that arrived with the wrong wire type (which
+// libprotobuf keeps among the unknown fields) refuses the whole payload.
 bool CheckUnknownFields(const Message& message, std::string* error)
 {
     const Descriptor* type = message.GetDescriptor();
@@ -56,16 +39,14 @@ bool CheckUnknownFields(const Message& message, std::string* error)
     for (int i = 0; i < unknown.field_count(); ++i) {
         const UnknownField& field = unknown.field(i);
         const FieldDescriptor* known = type->FindFieldByNumber(field.number());
-        const SkipKey key(type, field.number());
         if (!known) {
-            ReportSkipped(key, "\"" + type->full_name() + "\": skipped unknown field " + std::to_string(field.number()));
-            continue;
+            *error = "\"" + type->full_name() + "\" has no field " + std::to_string(field.number());
+            return false;
         }
         if (known->type() == FieldDescriptor::TYPE_ENUM && field.type() == UnknownField::TYPE_VARINT) {
-            ReportSkipped(key, "\"" + type->full_name() + "\": skipped unknown value " +
-                                   std::to_string(static_cast<int64_t>(field.varint())) + " of enum field \"" +
-                                   known->name() + "\"");
-            continue;
+            *error = "enum field \"" + known->name() + "\" of \"" + type->full_name() + "\" has no value " +
+                     std::to_string(static_cast<int64_t>(field.varint()));
+            return false;
         }
         *error = "field \"" + known->name() + "\" of \"" + type->full_name() + "\" arrived as " +
                  WireTypeName(field.type());

@@ -1,9 +1,9 @@
 #pragma once
 // Reads protobuf payloads from outside (the game server) into dynamic messages. A payload that
 // is too large, truncated, malformed, nested past the recursion limit, missing a required
-// field or carrying a known field with the wrong wire type is refused with an error text and a
-// log line; the message is then left cleared, never half filled. Fields the schema does not know
-// are skipped (a newer server may send them) and reported once per type and field number.
+// field, carrying a field number or enum value the schema does not know, or a known field with
+// the wrong wire type is refused with an error text and a log line; the message is then left
+// cleared, never half filled.
 
 #include <google/protobuf/message.h>
 

@@ -251,19 +251,17 @@ TEST(ProtoLuaModuleTest, NestingIsBoundedBothWays)
               "false|cannot encode \"dawnpike.test.Node\": \"dawnpike.test.Node\" nested deeper than 100");
 }
 
-TEST(ProtoLuaModuleTest, UnknownFieldsAreSkippedAndReportedOnce)
+TEST(ProtoLuaModuleTest, UnknownFieldsRefuseThePayload)
 {
     ScriptState s;
     // Field 99 as a varint, then text = "ok".
     s.SetGlobalBytes("BYTES", std::string("\x98\x06\x05\x72\x02ok", 7));
     platform::ScopedLogCapture capture;
     EXPECT_EQ(s.RunText(R"(
-        local a = assert(pb.decode("dawnpike.test.AllTypes", BYTES))
-        local b = assert(pb.decode("dawnpike.test.AllTypes", BYTES))
-        return a.text .. b.text)"),
-              "okok");
-    EXPECT_TRUE(capture.contains("\"dawnpike.test.AllTypes\": skipped unknown field 99")) << capture.text();
-    EXPECT_EQ(capture.lines(), 1) << capture.text();
+        local m, err = pb.decode("dawnpike.test.AllTypes", BYTES)
+        return tostring(m) .. "|" .. err)"),
+              "false|cannot decode \"dawnpike.test.AllTypes\": \"dawnpike.test.AllTypes\" has no field 99");
+    EXPECT_TRUE(capture.contains("has no field 99")) << capture.text();
 }
 
 TEST(ProtoLuaModuleTest, EncodeCallbackHandsAPointerThatDecodeReads)
