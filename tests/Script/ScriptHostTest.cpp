@@ -307,9 +307,11 @@ TEST_F(ScriptHostTest, ClearLuaStartsAFreshInterpreterWithoutRunningLuaInit)
     EXPECT_EQ(global("seenPath").compare(0, writable.path().size(), writable.path()), 0);
     (void)oldState;
 
-    // The new interpreter has functions and references of its own.
+    // The new interpreter references functions of its own, in the order the old one did: were
+    // numbers counted per interpreter, the old callback's number would now name the new one.
     run("function onDestroyed() destroyedCalls = (destroyedCalls or 0) + 1 end\n"
         "function callback() callbackCalls = (callbackCalls or 0) + 1 end");
+    refGlobal("onDestroyed");
     int newCallback = refGlobal("callback");
     EXPECT_NE(newCallback, oldCallback);
 
