@@ -108,6 +108,10 @@ void InterfaceBaseCharacter::BeforeDoNewAction() {
     m_nAnimSpeedOffset = 0;
     m_mapActionHitTargets.clear();
     m_mapFirstHitBuffTargets.clear();
+    // A cast never reuses the target list an earlier cast kept.
+    m_vecKeptUltimateTargets.clear();
+    m_nKeptUltimateResult = 0;
+    m_bUltimateTargetsKept = false;
 }
 
 void InterfaceBaseCharacter::BeforeDoNewSkill() {
@@ -124,9 +128,8 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
     int32_t comboCount = m_nComboCount;
     if (attackRequest) action = DecideAttackAction(action, comboCount);
 
-    // Queued frame events belong to the action being replaced; they must go before the new
-    // animation queues its own.
-    m_pAnimator->clearEventData();
+    // The animator hands over the queued frame events of the action being replaced when it
+    // accepts the new one; a refused action leaves them queued.
     const int32_t answer = m_pAnimator->SetAnimation(action, flag);
     if (answer == 0) return 0;
 
@@ -263,10 +266,10 @@ void InterfaceBaseCharacter::SetHitedByFloat(bool flag, uint32_t attacker, int32
 
 void InterfaceBaseCharacter::SetHitedByRepel(bool flag, uint32_t attacker, int32_t distance, int32_t frames,
                                              bool backwards) {
-    // Without frames there is no motion to spread the distance over.
+    // Without frames there is no motion to spread the distance over: no mark, no push.
     if (frames <= 0) return;
+    // The push is stored and starts whatever the flag says; the flag only sets the mark.
     m_bHitedByRepel = flag;
-    if (!flag) return;
     m_dwRepelAttacker = attacker;
     m_nRepelDistance = backwards ? -distance : distance;
     m_nRepelFrames = frames;

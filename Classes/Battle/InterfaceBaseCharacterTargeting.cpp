@@ -358,12 +358,9 @@ int32_t InterfaceBaseCharacter::NewFindTargetForAll(InterfaceCharacterMgr* mgr, 
             if (passes(unit, detail, true) && !Contains(out, unit)) out.push_back(unit);
         };
         if (targetRule == 2 || targetRule == 13 || targetRule == 3) {
-            std::vector<uint32_t> heroes = mgr->GetHeroListBySide(0);
-            const std::vector<uint32_t> more = mgr->GetHeroListBySide(1);
-            heroes.insert(heroes.end(), more.begin(), more.end());
-            std::sort(heroes.begin(), heroes.end());
-            heroes.erase(std::unique(heroes.begin(), heroes.end()), heroes.end());
-            for (uint32_t id : heroes) {
+            // Every hero of the manager, whatever its original side, in ascending id order.
+            for (const auto& hero : mgr->GetHeroSet()) {
+                const uint32_t id = hero.first;
                 InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
                 if (!unit || !IsAllySide(side, unit->GetSide())) continue;
                 if (targetRule == 3 && (caster == nullptr || unit == caster)) continue;

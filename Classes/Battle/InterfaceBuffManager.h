@@ -28,6 +28,8 @@ public:
     virtual void AddSkillBuff(InterfaceBaseCharacter* /*caster*/, int32_t /*skillId*/, int32_t /*level*/,
                               uint32_t /*mainTargetId*/, int32_t /*hitIndex*/,
                               const DamagetResult& /*result*/, int32_t /*triggerKind*/, int32_t /*side*/) {}
+    // A hit dealt `damage` (above 0) to the target; the damage-dealt hooks of both units run.
+    virtual void PostCalDamage(uint32_t /*targetId*/, uint32_t /*attackerId*/, int64_t /*damage*/) {}
     // The soul-effect combo rate of the unit (ten-thousandths).
     virtual int32_t GetZhanHunLianJiRate(InterfaceBaseCharacter* /*unit*/) { return 0; }
     virtual void CalZhanHunOnActionBegin(InterfaceBaseCharacter* /*unit*/) {}

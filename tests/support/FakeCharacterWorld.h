@@ -39,11 +39,16 @@ public:
     void ResumeAnimator() override;
     NPoint GetScreenPos() override { return screenPos; }
     void UpdateAnimation(int32_t speed, bool skip, int32_t frames) override;
-    // Logs "SetAnimation(action)"; answers `animationAnswer` (0 refuses the action).
+    // Logs "SetAnimation(action)"; answers `animationAnswer` (0 refuses the action), and refuses
+    // an action without an animation. An accepted action queues its frame events; each step
+    // fires the due ones, as every animator does.
     int32_t SetAnimation(int32_t action, bool loop) override;
+    // Logs "DealShock(strength,time)".
+    void DealShock(int32_t strength, int32_t time) override;
 
     int32_t animationAnswer = 1;
     std::vector<int32_t> animations;   // every action the unit asked to play
+    std::vector<std::string> played;   // the animation of every accepted action
 
     std::vector<Step> steps;
     NPoint lastPosition;

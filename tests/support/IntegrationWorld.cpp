@@ -38,6 +38,7 @@ void IntegrationUnit::OnScriptedHitFrame()
 
 void IntegrationAnimator::UpdateAnimation(int32_t speed, bool skip, int32_t frames)
 {
+    StepFrameEvents();
     if (skip || action == 1 || action == 2)
         return;
     m_elapsed += int64_t(frames) * std::max<int64_t>(0, (int64_t(speed) + 10000) / 1000);
@@ -56,6 +57,9 @@ void IntegrationAnimator::UpdateAnimation(int32_t speed, bool skip, int32_t fram
 
 int32_t IntegrationAnimator::SetAnimation(int32_t newAction, bool)
 {
+    if (GetActionAnimationName(newAction) == nullptr)
+        return 0;
+    StartActionEvents(newAction);
     action = newAction;
     m_elapsed = 0;
     m_hitDone = false;
