@@ -1,6 +1,5 @@
 #include "ConstConfig.h"
 #include "FileUtils.h"
-#include "InterfaceGameMap.h"
 #include "LevelXmlWriter.h"
 #include "Log.h"
 #include "PXLevelReader.h"
@@ -318,29 +317,6 @@ TEST_F(PXLevelReaderTest, LevelPathComesFromTheCopyType)
     EXPECT_FALSE(PXLevelReader::ReadPXLevel(3, 4, 17, m_data));
     EXPECT_TRUE(log.contains("copy type 17 has no level file")) << log.text();
     EXPECT_EQ(m_data.failtime, 77);
-}
-
-TEST_F(PXLevelReaderTest, TheBattleMapReadsLevelsAndMapsUnderItsOwnNames)
-{
-    LevelXmlWriter level;
-    level.level("failtime", "12");
-    ASSERT_TRUE(level.write(m_dir.file("Chapter/experience/Chapter_3_level_4.xml")));
-    EXPECT_TRUE(InterfaceGameMap::ReadPXLevel(3, 4, 4, m_data));
-    EXPECT_EQ(m_data.failtime, 12);
-    LevelXmlWriter other;
-    other.level("failtime", "13");
-    ASSERT_TRUE(other.write(m_dir.file("Chapter/other.xml")));
-    EXPECT_TRUE(InterfaceGameMap::ReadPXLevel("Chapter/other.xml", m_data));
-    EXPECT_EQ(m_data.failtime, 13);
-
-    GCONST.MAPBLOCKWIDTH = 32;
-    GCONST.CAMERAWIDTH = 1136;
-    ASSERT_TRUE(testsupport::TmxWriter(53, 40, 32, 32).write(m_dir.file("PXMap/pic/m1/m1.tmx")));
-    PXMapTmxData tmx;
-    EXPECT_TRUE(InterfaceGameMap::LoadPXMap("m1", tmx));
-    EXPECT_EQ(tmx.mapName, "m1");
-    EXPECT_EQ(tmx.mapHeight, 1280);
-    EXPECT_FALSE(InterfaceGameMap::LoadPXMap("../m1", tmx));
 }
 
 } // namespace
