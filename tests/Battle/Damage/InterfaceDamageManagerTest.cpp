@@ -31,8 +31,8 @@ protected:
     void SetUp() override
     {
         GCONST.Reset();
-        world.map.m_superFrames = 1;
-        world.map.m_logicFrames = 1;
+        world.map.State().m_superFrames = 1;
+        world.map.State().m_logicFrames = 1;
     }
     void TearDown() override { GCONST.Reset(); }
 
@@ -270,16 +270,16 @@ TEST_F(DamageTest, ForcedTargetHintOnTheFirstHitOfAnEnemyHero)
     Unit(1).SetBeHero(true);
     Unit(1).SetSkills(11, 12, 13);
     Unit(2).SetBeHero(true);
-    world.map.m_playerLevel = 10;
+    world.map.State().m_playerLevel = 10;
     DamageRule rule;
     rule.percent = 10000;
 
-    world.map.m_autoFight = true;
+    world.map.State().m_autoFight = true;
     world.damage.rolls = {0.9f};
     world.damage.CalFightDamage(1, 2, rule, false, 200, 0, 11, false);
     EXPECT_FALSE(Unit(2).IsShowForceAttack());
 
-    world.map.m_autoFight = false;
+    world.map.State().m_autoFight = false;
     world.damage.rolls = {0.9f};
     world.damage.CalFightDamage(1, 2, rule, false, 200, 0, 13, false); // the ultimate does not
     EXPECT_FALSE(Unit(2).IsShowForceAttack());
@@ -443,8 +443,8 @@ TEST_F(WeatherTest, RecordsComeFromAndGoBackToTheMapsPool)
 std::vector<DamagetResult> RunHits(const std::string& seed, uint64_t& draws, int& calls)
 {
     ManagerWorld w;
-    w.map.m_superFrames = 1;
-    w.map.m_logicFrames = 1;
+    w.map.State().m_superFrames = 1;
+    w.map.State().m_logicFrames = 1;
     w.map.SetMapRandSeed(seed);
     AttrDetail attacker = Attr(1000000, 9000, 4000);
     attacker.nCritRate = 2000;
@@ -468,7 +468,7 @@ std::vector<DamagetResult> RunHits(const std::string& seed, uint64_t& draws, int
         results.push_back(w.damage.CalFightDamage(1, 2, rule, false, 200, i % 3, 0, false));
         ++calls;
     }
-    draws = w.map.m_random.GetDrawCount();
+    draws = w.map.State().m_random.GetDrawCount();
     return results;
 }
 

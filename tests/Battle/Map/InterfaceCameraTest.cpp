@@ -20,9 +20,9 @@ protected:
         GCONST.CAMERAHEIGHT = 640; // the headless view height H
         GCONST.GAMESCENELAYERSCALE = 1.0f;
         GCONST.OUTOFBATTLEWIDTH = 50;
-        world.map.m_superFrames = 1;
-        world.map.m_logicFrames = 1;
-        PXMapTmxData& data = world.map.m_mapTmxData;
+        world.map.State().m_superFrames = 1;
+        world.map.State().m_logicFrames = 1;
+        PXMapTmxData& data = world.map.State().m_mapTmxData;
         data.centerLeft = 480;
         data.centerRight = 1520;
         data.centerBottom = 0;
@@ -63,7 +63,7 @@ TEST_F(CameraTest, GetCameraRightPosClampsToTheCentreRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "top " << c.top << " at (" << c.x << ", " << c.y << ")");
-        world.map.m_mapTmxData.centerTop = c.top;
+        world.map.State().m_mapTmxData.centerTop = c.top;
         int x = 0;
         int y = 0;
         camera().GetCameraRightPos(c.x, c.y, x, y);
@@ -75,7 +75,7 @@ TEST_F(CameraTest, GetCameraRightPosClampsToTheCentreRange)
 TEST_F(CameraTest, HeadlessViewHeightComesFromTheConstantsNotAWindow)
 {
     GCONST.GAMESCENELAYERSCALE = 2.0f; // H = 640 / 2
-    world.map.m_mapTmxData.centerTop = 2000;
+    world.map.State().m_mapTmxData.centerTop = 2000;
     int x = 0;
     int y = 0;
     camera().GetCameraRightPos(1000, 0, x, y);
@@ -98,7 +98,7 @@ TEST_F(CameraTest, ValidRangeIsInclusiveAndTheBattleRangeIsNarrower)
 
 TEST_F(CameraTest, MoveCameraTargetsTheBlockCentreAndCapsTheZoom)
 {
-    world.map.m_levelFrames = 10;
+    world.map.State().m_levelFrames = 10;
     camera().MoveCamera(true, 3, 2, false, 1.5f, 20);
     ASSERT_EQ(camera().GetMoves().size(), 1u);
     const CameraMove& move = camera().GetMoves().back();
@@ -108,14 +108,14 @@ TEST_F(CameraTest, MoveCameraTargetsTheBlockCentreAndCapsTheZoom)
     EXPECT_FLOAT_EQ(move.scale, 1.5f);
 
     // Window 640 at scale 2 shows 320; an area 200 high caps the zoom at 640 / 200.
-    world.map.m_mapTmxData.cameraHeight = 200;
+    world.map.State().m_mapTmxData.cameraHeight = 200;
     camera().MoveCamera(true, 3, 2, true, 2.0f, 20);
     EXPECT_FLOAT_EQ(camera().GetMoves().back().scale, 3.2f);
-    world.map.m_mapTmxData.cameraHeight = 800; // taller than the view: no cap
+    world.map.State().m_mapTmxData.cameraHeight = 800; // taller than the view: no cap
     camera().MoveCamera(true, 3, 2, true, 1.0f, 20);
     EXPECT_FLOAT_EQ(camera().GetMoves().back().scale, 1.0f);
     // An area of no height leaves the asked scale.
-    world.map.m_mapTmxData.cameraHeight = 0;
+    world.map.State().m_mapTmxData.cameraHeight = 0;
     camera().MoveCamera(true, 3, 2, true, 2.0f, 20);
     EXPECT_FLOAT_EQ(camera().GetMoves().back().scale, 2.0f);
 }
@@ -126,7 +126,7 @@ TEST_F(CameraTest, MoveToHeroNeedsAUnitWithThatId)
     EXPECT_TRUE(camera().GetMoves().empty());
     FakeCharacter& npc = world.AddUnit(1001, 1, 700, 300);
     npc.heroId = 123;
-    world.map.m_levelFrames = 4;
+    world.map.State().m_levelFrames = 4;
     camera().MoveToHero(123, 10, 5, -5);
     ASSERT_EQ(camera().GetMoves().size(), 1u);
     const CameraMove& move = camera().GetMoves().back();
@@ -158,7 +158,7 @@ TEST_F(CameraTest, UpdateStepsTowardTheNewestMoveAndStaysThere)
         camera().Update();
         EXPECT_EQ(camera().GetX(), x);
         EXPECT_EQ(camera().GetY(), 100);
-        world.map.m_levelFrames += 1;
+        world.map.State().m_levelFrames += 1;
     }
     EXPECT_EQ(camera().GetMoves().size(), 2u);
 
@@ -180,7 +180,7 @@ TEST_F(CameraTest, UpdateTruncatesEachStepAndJumpsOnceTheEndHasPassed)
     EXPECT_EQ(camera().GetX(), 3);
     EXPECT_EQ(camera().GetY(), -3);
 
-    world.map.m_levelFrames = 50;
+    world.map.State().m_levelFrames = 50;
     camera().Update();
     EXPECT_EQ(camera().GetX(), 10);
     EXPECT_EQ(camera().GetY(), -10);
@@ -194,11 +194,11 @@ TEST_F(CameraTest, UpdateIsFrozenDuringABlackScreenAndIgnoresMovesWithoutTheMove
     move.x = 800.0f;
     move.y = 100.0f;
     camera().AddMoveCamera(move);
-    world.map.m_heiPingFrame[1] = 10;
+    world.map.State().m_heiPingFrame[1] = 10;
     camera().Update();
     EXPECT_EQ(camera().GetX(), 400);
 
-    world.map.m_heiPingFrame[1] = 0;
+    world.map.State().m_heiPingFrame[1] = 0;
     camera().PopTopCameraMove();
     move.move = false;
     camera().AddMoveCamera(move);

@@ -159,9 +159,9 @@ TEST_F(GameMapTest, HeiPingTypePrefersTypeTwoThenOneThenThree)
         FakeGameMap map;
         advanceSuper(map, c.super);
         advanceLogic(map, c.logic);
-        map.m_heiPingFrame[1] = c.end1;
-        map.m_heiPingFrame[2] = c.end2;
-        map.m_heiPingFrame[3] = c.end3;
+        map.State().m_heiPingFrame[1] = c.end1;
+        map.State().m_heiPingFrame[2] = c.end2;
+        map.State().m_heiPingFrame[3] = c.end3;
         EXPECT_EQ(map.GetHeiPingType(), c.type);
         EXPECT_EQ(map.IsHeiPing(), c.type != 0);
     }
@@ -185,9 +185,9 @@ TEST_F(GameMapTest, EscapeHeiPingWaitsForTheForbiddenFramesAndBothLogicEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "super " << c.super << " logic " << c.logic);
         FakeGameMap map;
-        map.m_heiPingFrame[2] = 20;
-        map.m_heiPingFrame[1] = c.end1;
-        map.m_heiPingFrame[3] = c.end3;
+        map.State().m_heiPingFrame[2] = 20;
+        map.State().m_heiPingFrame[1] = c.end1;
+        map.State().m_heiPingFrame[3] = c.end3;
         advanceSuper(map, c.super);
         advanceLogic(map, c.logic);
         EXPECT_EQ(map.IsEscapeHeiPingFrame(), c.escape);
@@ -209,11 +209,11 @@ TEST_F(GameMapTest, LevelLeftTimeCountsDownUnderTheTimeLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelFrames);
         FakeGameMap map;
-        map.m_levelData.failedcondition = 0x40 | 0x10;
-        map.m_levelData.failtime = 10;
-        map.m_levelFrames = c.levelFrames;
+        map.State().m_levelData.failedcondition = 0x40 | 0x10;
+        map.State().m_levelData.failtime = 10;
+        map.State().m_levelFrames = c.levelFrames;
         EXPECT_EQ(map.GetLevelLeftTime(), c.left);
-        map.m_levelData.failedcondition = 0x10;
+        map.State().m_levelData.failedcondition = 0x10;
         EXPECT_EQ(map.GetLevelLeftTime(), 0);
     }
 }
@@ -221,10 +221,10 @@ TEST_F(GameMapTest, LevelLeftTimeCountsDownUnderTheTimeLimit)
 TEST_F(GameMapTest, LevelLeftTimeIsZeroWithoutAFrameRate)
 {
     FakeGameMap map; // CURRENTFRAMEPERSECOND is 0 until the constants are read
-    map.m_levelData.failedcondition = 0x40;
-    map.m_levelData.failtime = 10;
+    map.State().m_levelData.failedcondition = 0x40;
+    map.State().m_levelData.failtime = 10;
     EXPECT_EQ(map.GetLevelLeftTime(), 0);
-    map.m_levelFrames = 5;
+    map.State().m_levelFrames = 5;
     EXPECT_EQ(map.GetLevelLeftTime(), 0);
 }
 
@@ -238,8 +238,8 @@ void enterRunningLevel(FakeGameMap& map)
     // as a black screen running.
     map.AddMapSuperFrames();
     map.AddMapLogicFrames();
-    map.m_buildCreated = true;
-    map.m_heroBorn = true;
+    map.State().m_buildCreated = true;
+    map.State().m_heroBorn = true;
     map.SetSpeed(3);
     map.calls.clear();
 }
@@ -277,7 +277,7 @@ TEST_F(GameMapTest, UpdateTurnsEndCodesIntoResults)
                                           << c.headless);
         FakeGameMap map;
         enterRunningLevel(map);
-        map.m_copyType = c.copyType;
+        map.State().m_copyType = c.copyType;
         map.endCodeAnswer = c.endCode;
         map.charMgr.weakSide = c.weakSide;
 
@@ -322,11 +322,11 @@ TEST_F(GameMapTest, EndCheckWaitsForHeroesAndForTheBlackScreenToEnd)
     enterRunningLevel(map);
     map.endCodeAnswer = 0x10;
 
-    map.m_heroBorn = false;
+    map.State().m_heroBorn = false;
     map.Step(true);
     EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
 
-    map.m_heroBorn = true;
+    map.State().m_heroBorn = true;
     map.SetHeiPingFrame(1, map.GetMapLogicFrames() + 2);
     map.Step(true);
     EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
@@ -348,12 +348,12 @@ TEST_F(GameMapTest, ClientSlowMotionHoldsTheWholeStep)
     map.AddRegisterData("k", "v");
     map.Update(false);
     EXPECT_EQ(map.calls, CallLog{"OnSlowMotion"});
-    EXPECT_FALSE(map.m_buildCreated);
+    EXPECT_FALSE(map.State().m_buildCreated);
 
     // The headless step never asks.
     map.Update(true);
     EXPECT_EQ(countCalls(map.calls, "OnSlowMotion"), 1);
-    EXPECT_TRUE(map.m_buildCreated);
+    EXPECT_TRUE(map.State().m_buildCreated);
 }
 
 TEST_F(GameMapTest, EmptyPlayerListNeverEndsTheLevel)
@@ -361,13 +361,13 @@ TEST_F(GameMapTest, EmptyPlayerListNeverEndsTheLevel)
     GCONST.CURRENTFRAMEPERSECOND = 30;
     FakeGameMap map;
     map.SetLevelStart(true);
-    map.m_levelData.heroborntype = 0;
-    map.m_levelData.heroborn_delaytime = 0;
+    map.State().m_levelData.heroborntype = 0;
+    map.State().m_levelData.heroborn_delaytime = 0;
     map.endCodeAnswer = 0x1;
     for (int i = 0; i < 1000; ++i)
         map.Step(true);
-    EXPECT_TRUE(map.m_buildCreated);
-    EXPECT_FALSE(map.m_heroBorn);
+    EXPECT_TRUE(map.State().m_buildCreated);
+    EXPECT_FALSE(map.State().m_heroBorn);
     EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
     EXPECT_FALSE(map.IsLevelEnd());
     EXPECT_EQ(countCalls(map.calls, "StartJuQing"), 1000);
@@ -388,11 +388,11 @@ TEST_F(GameMapTest, BeforeTheLevelStartsOnlyBuildAndStoryRun)
     map.AddRegisterData("k", "v");
     map.Step(true);
     EXPECT_EQ(map.calls, CallLog{"StartJuQing"});
-    EXPECT_TRUE(map.m_buildCreated);
+    EXPECT_TRUE(map.State().m_buildCreated);
 
     map.SetLevelStart(true);
     map.calls.clear();
-    map.m_buildCreated = true;
+    map.State().m_buildCreated = true;
     map.Step(true);
     EXPECT_EQ(map.calls, (CallLog{"StartJuQing", "DealEventData"}));
 }
@@ -402,15 +402,15 @@ TEST_F(GameMapTest, LuckyAngerIsMarkedOnceEvenOutsidePlayerVersusPlayer)
     GCONST.ADDANGERBYLUCKYTIMING = 3;
     GCONST.ADDANGERBYLUCKY = 100;
     FakeGameMap map;
-    map.m_battleType = 1;
+    map.State().m_battleType = 1;
     map.SetLevelStart(true);
-    map.m_luck.AddLuckyOfSide(0, 150);
-    map.m_luck.AddLuckyOfSide(1, 100);
+    map.State().m_luck.AddLuckyOfSide(0, 150);
+    map.State().m_luck.AddLuckyOfSide(1, 100);
     for (int i = 0; i < 3; ++i)
         map.Step(true);
-    EXPECT_FALSE(map.m_luckyAngerGiven); // level frame 3 does not exceed the timing
+    EXPECT_FALSE(map.State().m_luckyAngerGiven); // level frame 3 does not exceed the timing
     map.Step(true);
-    EXPECT_TRUE(map.m_luckyAngerGiven);
+    EXPECT_TRUE(map.State().m_luckyAngerGiven);
     EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "CreateMagic"), 0);
     EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "ChangerBtHeroAnger"), 0);
 }
@@ -429,10 +429,10 @@ TEST_F(GameMapTest, LuckyAngerGoesToTheLivingHeroesOfTheLuckierSide)
         SCOPED_TRACE("luck " + std::to_string(c.luck0) + " against " + std::to_string(c.luck1));
         testsupport::FakeCharacterWorld world;
         FakeGameMap& map = world.map;
-        map.m_battleType = 4;
+        map.State().m_battleType = 4;
         map.SetLevelStart(true);
-        map.m_luck.AddLuckyOfSide(0, c.luck0);
-        map.m_luck.AddLuckyOfSide(1, c.luck1);
+        map.State().m_luck.AddLuckyOfSide(0, c.luck0);
+        map.State().m_luck.AddLuckyOfSide(1, c.luck1);
         // Side 0: two living heroes and a dead one; side 1: one living hero.
         struct Hero {
             uint32_t id;
@@ -456,7 +456,7 @@ TEST_F(GameMapTest, LuckyAngerGoesToTheLivingHeroesOfTheLuckierSide)
         map.SetMapRandSeed("[7]");
         for (int i = 0; i < 4; ++i)
             map.Step(true);
-        ASSERT_TRUE(map.m_luckyAngerGiven);
+        ASSERT_TRUE(map.State().m_luckyAngerGiven);
 
         for (const Hero& h : heroes) {
             const bool gets = h.side == c.luckier && !h.dead;
@@ -481,7 +481,7 @@ TEST_F(GameMapTest, LuckyAngerGoesToTheLivingHeroesOfTheLuckierSide)
         }
         EXPECT_EQ(testsupport::countCallsStartingWith(map.calls, "CreateMagic(219,"), c.luckier < 0 ? 0 : 1);
         // The gift is never doubled by luck, so it draws nothing from the stream.
-        EXPECT_EQ(map.m_random.GetDrawCount(), 0u);
+        EXPECT_EQ(map.State().m_random.GetDrawCount(), 0u);
     }
 }
 
@@ -489,7 +489,7 @@ TEST_F(GameMapTest, LuckyAngerGoesToTheLivingHeroesOfTheLuckierSide)
 void enterLevelWithPlayer(FakeGameMap& map)
 {
     map.SetLevelStart(true);
-    map.m_players.push_back(PXPlayerData{});
+    map.State().m_players.push_back(PXPlayerData{});
     map.calls.clear();
 }
 
@@ -500,13 +500,13 @@ TEST_F(GameMapTest, HeroBirthTypeZeroMultipliesTheLevelFramesByTheFrameRate)
     GCONST.CURRENTFRAMEPERSECOND = 30;
     FakeGameMap map;
     enterLevelWithPlayer(map);
-    map.m_levelData.heroborntype = 0;
-    map.m_levelData.heroborn_delaytime = 300;
+    map.State().m_levelData.heroborntype = 0;
+    map.State().m_levelData.heroborn_delaytime = 300;
     for (int i = 0; i < 9; ++i)
         map.Step(true);
-    EXPECT_FALSE(map.m_heroBorn);
+    EXPECT_FALSE(map.State().m_heroBorn);
     map.Step(true);
-    EXPECT_TRUE(map.m_heroBorn);
+    EXPECT_TRUE(map.State().m_heroBorn);
     EXPECT_EQ(map.GetMapLevelFrames(), 10u);
 }
 
@@ -526,18 +526,18 @@ TEST_F(GameMapTest, HeroBirthAfterADiedOutWave)
         GCONST.CURRENTFRAMEPERSECOND = 30;
         FakeGameMap map;
         enterLevelWithPlayer(map);
-        map.m_levelData.heroborntype = c.bornType;
-        map.m_levelData.heroborn_npcdead = 4;
-        map.m_levelData.heroborn_armydead = 4;
-        map.m_levelData.heroborn_delaytime = 0;
+        map.State().m_levelData.heroborntype = c.bornType;
+        map.State().m_levelData.heroborn_npcdead = 4;
+        map.State().m_levelData.heroborn_armydead = 4;
+        map.State().m_levelData.heroborn_delaytime = 0;
         map.Step(true);
-        EXPECT_FALSE(map.m_heroBorn);
+        EXPECT_FALSE(map.State().m_heroBorn);
         if (c.npcWave)
             map.AddDeadUpWave(4);
         else
             map.AddNextWave(4);
         map.Step(true);
-        EXPECT_EQ(map.m_heroBorn, c.born);
+        EXPECT_EQ(map.State().m_heroBorn, c.born);
     }
 }
 
@@ -548,7 +548,7 @@ TEST_F(GameMapTest, HeroesBornThenTheEndCheckRuns)
     enterLevelWithPlayer(map);
     map.endCodeAnswer = 0x80;
     map.Step(true); // build, then heroes born (delay 0)
-    EXPECT_TRUE(map.m_heroBorn);
+    EXPECT_TRUE(map.State().m_heroBorn);
     EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 0);
     map.Step(true);
     EXPECT_EQ(countCalls(map.calls, "CheckLevelEnd"), 1);
@@ -593,12 +593,12 @@ TEST_F(SetInLevelTest, KnownCopyGivesTheLevelIdentityAndSideOneLuck)
     ASSERT_TRUE(map.SetInLevel(1, 1001, 30, 4, 5));
     EXPECT_EQ(map.GetBattleType(), 1);
     EXPECT_EQ(map.GetCopyID(), 1001);
-    EXPECT_EQ(map.m_mapName, "pingyuan");
-    EXPECT_EQ(map.m_secondName, "second");
-    EXPECT_EQ(map.m_chapter, 3);
-    EXPECT_EQ(map.m_level, 7);
+    EXPECT_EQ(map.State().m_mapName, "pingyuan");
+    EXPECT_EQ(map.State().m_secondName, "second");
+    EXPECT_EQ(map.State().m_chapter, 3);
+    EXPECT_EQ(map.State().m_level, 7);
     EXPECT_EQ(map.GetCopyType(), 1);
-    EXPECT_EQ(map.m_copyBuffId, 55);
+    EXPECT_EQ(map.State().m_copyBuffId, 55);
     EXPECT_EQ(map.GetCopySideAttr(1).nLucky, 40);
     EXPECT_EQ(map.GetCopySideAttr(1).nLuckyPercent, 0); // no recomputation
     EXPECT_EQ(map.GetCopySideAttr(0).nLucky, 0);
@@ -609,7 +609,7 @@ TEST_F(SetInLevelTest, QianLiBattleUsesTheCopyItsRowNames)
     FakeGameMap map;
     ASSERT_TRUE(map.SetInLevel(2, 9, 30, 0, 0));
     EXPECT_EQ(map.GetCopyID(), 2002);
-    EXPECT_EQ(map.m_mapName, "qianli_map");
+    EXPECT_EQ(map.State().m_mapName, "qianli_map");
     EXPECT_EQ(map.GetCopyType(), 10);
 
     // The copy id is a "QianLi" key in battle type 2, and a copy id otherwise.
@@ -626,18 +626,18 @@ TEST_F(SetInLevelTest, QianLiBattleUsesTheCopyItsRowNames)
 TEST_F(GameMapTest, BattleTypeZeroClearsTheLevelIdentity)
 {
     FakeGameMap map;
-    map.m_mapName = "map01";
-    map.m_secondName = "second";
-    map.m_copyId = 7;
-    map.m_chapter = 2;
-    map.m_level = 3;
-    map.m_copyType = 1;
+    map.State().m_mapName = "map01";
+    map.State().m_secondName = "second";
+    map.State().m_copyId = 7;
+    map.State().m_chapter = 2;
+    map.State().m_level = 3;
+    map.State().m_copyType = 1;
     EXPECT_TRUE(map.SetInLevel(0, 99, 40, 5, 6));
-    EXPECT_EQ(map.m_mapName, "");
-    EXPECT_EQ(map.m_secondName, "");
+    EXPECT_EQ(map.State().m_mapName, "");
+    EXPECT_EQ(map.State().m_secondName, "");
     EXPECT_EQ(map.GetCopyID(), 0);
-    EXPECT_EQ(map.m_chapter, 0);
-    EXPECT_EQ(map.m_level, 0);
+    EXPECT_EQ(map.State().m_chapter, 0);
+    EXPECT_EQ(map.State().m_level, 0);
     EXPECT_EQ(map.GetCopyType(), 0);
     EXPECT_EQ(map.GetPlayerLevel(), 40);
     EXPECT_FALSE(map.IsInLevel());
@@ -646,15 +646,15 @@ TEST_F(GameMapTest, BattleTypeZeroClearsTheLevelIdentity)
 TEST_F(GameMapTest, UnknownCopyKeepsTheIdentityButStoresTheBattleType)
 {
     FakeGameMap map;
-    map.m_mapName = "map01";
-    map.m_copyId = 7;
-    map.m_copyType = 1;
+    map.State().m_mapName = "map01";
+    map.State().m_copyId = 7;
+    map.State().m_copyType = 1;
     platform::ScopedLogCapture capture;
     EXPECT_FALSE(map.SetInLevel(1, 123456789, 30, 0, 0));
     EXPECT_FALSE(map.SetInLevel(2, 123456789, 30, 0, 0));
     EXPECT_EQ(map.GetBattleType(), 2);
     EXPECT_TRUE(map.IsInLevel());
-    EXPECT_EQ(map.m_mapName, "map01");
+    EXPECT_EQ(map.State().m_mapName, "map01");
     EXPECT_EQ(map.GetCopyID(), 7);
     EXPECT_EQ(map.GetCopyType(), 1);
     EXPECT_EQ(map.GetPlayerLevel(), 30);
@@ -663,8 +663,8 @@ TEST_F(GameMapTest, UnknownCopyKeepsTheIdentityButStoresTheBattleType)
 TEST_F(GameMapTest, BackToTownLeavesTheLevel)
 {
     FakeGameMap map;
-    map.m_battleType = 3;
-    map.m_copyId = 4;
+    map.State().m_battleType = 3;
+    map.State().m_copyId = 4;
     map.SetBackToTown();
     EXPECT_FALSE(map.IsInLevel());
     EXPECT_EQ(map.GetCopyID(), 0);
@@ -674,24 +674,24 @@ TEST_F(GameMapTest, SpecialBossHitPointsAreSixtyFourBit)
 {
     FakeGameMap map;
     map.SetSpecailBossInfo(301, "5000000000", "-12");
-    EXPECT_EQ(map.m_specialBossHeroId, 301);
-    EXPECT_EQ(map.m_specialBossHpMax, 5000000000LL);
-    EXPECT_EQ(map.m_specialBossHp, -12);
+    EXPECT_EQ(map.State().m_specialBossHeroId, 301);
+    EXPECT_EQ(map.State().m_specialBossHpMax, 5000000000LL);
+    EXPECT_EQ(map.State().m_specialBossHp, -12);
     map.SetSpecailBossInfo(302, "", "abc");
-    EXPECT_EQ(map.m_specialBossHpMax, 0);
-    EXPECT_EQ(map.m_specialBossHp, 0);
+    EXPECT_EQ(map.State().m_specialBossHpMax, 0);
+    EXPECT_EQ(map.State().m_specialBossHp, 0);
 }
 
 TEST_F(GameMapTest, WeatherGoesToTheDamageManager)
 {
     FakeGameMap map;
     map.SetWeatherID(12);
-    EXPECT_EQ(map.m_weatherId, 12);
+    EXPECT_EQ(map.State().m_weatherId, 12);
     EXPECT_EQ(map.calls, CallLog{"ChangerWeather(12)"});
 
     map.managersPresent = false;
     map.SetWeatherID(13); // no damage manager: stored only
-    EXPECT_EQ(map.m_weatherId, 13);
+    EXPECT_EQ(map.State().m_weatherId, 13);
 }
 
 TEST_F(GameMapTest, PlayerVersusPlayerByBattleTypeOrCopyType)
@@ -707,8 +707,8 @@ TEST_F(GameMapTest, PlayerVersusPlayerByBattleTypeOrCopyType)
         SCOPED_TRACE(::testing::Message() << c.battleType << "/" << c.copyType);
         EXPECT_EQ(InterfaceGameMap::IsPVPBattle(c.battleType, c.copyType), c.pvp);
         FakeGameMap map;
-        map.m_battleType = c.battleType;
-        map.m_copyType = c.copyType;
+        map.State().m_battleType = c.battleType;
+        map.State().m_copyType = c.copyType;
         EXPECT_EQ(map.IsPVPBattle(), c.pvp);
     }
 }
@@ -732,17 +732,17 @@ TEST_F(GameMapTest, ClearMapResetsBlackScreensResultsAndWaveBookkeeping)
 {
     FakeGameMap map;
     map.SetHeiPingFrame(1, 40);
-    map.m_result = 1;
+    map.State().m_result = 1;
     map.AddDeadUpWave(3);
     map.AddNextWave(4);
     map.AddDeadUpWave(0); // waves 0 and below are never recorded
-    map.m_levelData.npcWaves[1] = PXNpcWaveData{};
+    map.State().m_levelData.npcWaves[1] = PXNpcWaveData{};
     map.ClearMap();
     EXPECT_EQ(map.GetHeiPingFrame(1), 0u);
     EXPECT_EQ(map.GetLevelResult(), 0);
-    EXPECT_TRUE(map.m_deadNpcWaves.empty());
-    EXPECT_TRUE(map.m_deadArmyWaves.empty());
-    EXPECT_TRUE(map.m_levelData.npcWaves.empty());
+    EXPECT_TRUE(map.State().m_deadNpcWaves.empty());
+    EXPECT_TRUE(map.State().m_deadArmyWaves.empty());
+    EXPECT_TRUE(map.State().m_levelData.npcWaves.empty());
 }
 
 } // namespace

@@ -68,7 +68,7 @@ protected:
         unit.SetEffectSkill(kUltimate, 1);
         return unit;
     }
-    uint64_t Draws() const { return world.map.m_random.GetDrawCount(); }
+    uint64_t Draws() const { return world.map.State().m_random.GetDrawCount(); }
 
     FakeCharacterWorld world;
 };
@@ -246,12 +246,12 @@ TEST_F(CharacterActionsTest, AnimatorRefusalKeepsTheDrawButNotTheChanges)
 TEST_F(CharacterActionsTest, AttackCooldownFromTheAttackRate)
 {
     FakeCharacter& hero = Hero(1, 0);
-    world.map.m_levelFrames = 100;
+    world.map.State().m_levelFrames = 100;
     hero.DoAction(5, false, false);
     EXPECT_EQ(hero.GetAttackCDEndFrame(), 120u); // 30 x 10 / 15
-    world.map.m_levelFrames = 119;
+    world.map.State().m_levelFrames = 119;
     EXPECT_TRUE(hero.IsCDing());
-    world.map.m_levelFrames = 120;
+    world.map.State().m_levelFrames = 120;
     EXPECT_FALSE(hero.IsCDing());
     EXPECT_EQ(countCalls(world.calls, "AddSkillBuff(1,1101,1,2,0)"), 1);
 }
@@ -260,7 +260,7 @@ TEST_F(CharacterActionsTest, ComboSetsTheCooldownOnlyOnTheLastSwing)
 {
     GCONST.LIANJIRATE = 10000;
     FakeCharacter& hero = Hero(1, 2);
-    world.map.m_levelFrames = 50;
+    world.map.State().m_levelFrames = 50;
     Swings(hero, 1); // 6: count 0 before entering the combo
     EXPECT_EQ(hero.GetAttackCDEndFrame(), 50u);
     Swings(hero, 1); // 7: count 2 == maximum
@@ -271,7 +271,7 @@ TEST_F(CharacterActionsTest, UltimateSpendsAngerSetsItsEndAndShowsItsMagic)
 {
     FakeCharacter& hero = Hero(1, 0);
     hero.SetAnger(1000);
-    world.map.m_levelFrames = 10;
+    world.map.State().m_levelFrames = 10;
     ASSERT_EQ(hero.DoAction(11, false, false), 1);
     EXPECT_EQ(hero.GetState(), CHARSTATE_ULTIMATE);
     EXPECT_EQ(hero.GetAnger(), 0);
@@ -369,7 +369,7 @@ TEST_F(CharacterActionsTest, HitDuringTheBlackScreenFollowsTheAttackersScreen)
     FakeCharacter& unit = Unit(1);
     FakeCharacter& attacker = Unit(2);
     attacker.SetHeiPingLogicFrame(77);
-    world.map.m_heiPingFrame[1] = 1000;
+    world.map.State().m_heiPingFrame[1] = 1000;
     unit.SetHited(true, 2, 10, false);
     EXPECT_TRUE(unit.IsHited());
     EXPECT_EQ(unit.GetHeiPingLogicFrame(), 77u);

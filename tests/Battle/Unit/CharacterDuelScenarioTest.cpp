@@ -82,9 +82,9 @@ void RunDuel(Duel& duel, const std::string& seed, int frameCount)
 
     std::map<uint32_t, int> swingLeft;
     for (int frame = 0; frame < frameCount; ++frame) {
-        map.m_superFrames++;
-        map.m_logicFrames++;
-        map.m_levelFrames++;
+        map.State().m_superFrames++;
+        map.State().m_logicFrames++;
+        map.State().m_levelFrames++;
         for (FakeCharacter* unit : units)
             unit->UpdateActionRunning();
         for (FakeCharacter* unit : units) {
@@ -100,7 +100,7 @@ void RunDuel(Duel& duel, const std::string& seed, int frameCount)
         for (FakeCharacter* unit : units)
             line << unit->GetX() << "," << unit->GetY() << " a" << unit->GetCurAction().m_wAction << " s"
                  << unit->GetState() << " c" << unit->GetComboCount() << " | ";
-        line << "draws " << map.m_random.GetDrawCount();
+        line << "draws " << map.State().m_random.GetDrawCount();
         duel.frames.push_back(line.str());
     }
 }
@@ -146,8 +146,8 @@ TEST_F(CharacterDuelScenarioTest, SameSeedSameBattleFrameByFrame)
     // The duel really happened: they met, swung, drew for combos and sometimes comboed.
     EXPECT_GT(first.attacks, 4);
     EXPECT_GT(first.combos, 0);
-    EXPECT_GT(first.world.map.m_random.GetDrawCount(), 1u);
-    EXPECT_EQ(first.world.map.m_random.GetDrawCount(), second.world.map.m_random.GetDrawCount());
+    EXPECT_GT(first.world.map.State().m_random.GetDrawCount(), 1u);
+    EXPECT_EQ(first.world.map.State().m_random.GetDrawCount(), second.world.map.State().m_random.GetDrawCount());
 }
 
 TEST_F(CharacterDuelScenarioTest, AnotherSeedChangesTheDraws)

@@ -94,16 +94,16 @@ TEST_F(CharacterMovementTest, FullSlowdownStopsButStillTurnsAndSpeedIsNeverNegat
     unit.SetMoveTo(200, 300);
     unit.DoAction(2, false, false);
     unit.SetFacing(0);
-    world.map.m_slowSpeed = 10000;
+    world.map.State().m_slowSpeed = 10000;
     unit.DealMoveTo();
     EXPECT_EQ(unit.GetX(), 500);
     EXPECT_EQ(unit.GetCurAction().m_byDir, 1);
     EXPECT_EQ(unit.GetMoveSpeed(), 0);
-    world.map.m_slowSpeed = 20000;
+    world.map.State().m_slowSpeed = 20000;
     EXPECT_EQ(unit.GetMoveSpeed(), 0);
     unit.DealMoveTo();
     EXPECT_EQ(unit.GetX(), 500);
-    world.map.m_slowSpeed = 5000;
+    world.map.State().m_slowSpeed = 5000;
     EXPECT_EQ(unit.GetMoveSpeed(), 25);
 }
 
@@ -160,15 +160,15 @@ TEST_F(CharacterMovementTest, SupplyCartMovesThenStays)
     cart.SetModelName("liangche");
     cart.SetLiangCheCycleStart(10);
     for (uint32_t frame = 10; frame < 60; ++frame) {
-        world.map.m_levelFrames = frame;
+        world.map.State().m_levelFrames = frame;
         EXPECT_EQ(cart.CanDoMove(), frame < 40) << frame;
     }
     cart.SetXY(0, 0);
     cart.SetMoveTo(500, 0);
-    world.map.m_levelFrames = 59;
+    world.map.State().m_levelFrames = 59;
     cart.DealMoveTo();
     EXPECT_EQ(cart.GetLiangCheCycleStart(), 10u);
-    world.map.m_levelFrames = 60;
+    world.map.State().m_levelFrames = 60;
     cart.DealMoveTo();
     EXPECT_EQ(cart.GetLiangCheCycleStart(), 60u);
     EXPECT_TRUE(cart.CanDoMove());
@@ -217,9 +217,9 @@ TEST_F(CharacterMovementTest, FearDrawsTwoWordsAndItsLandingCellStaysOnTheGrid)
     // No road: the unit wanders around itself, two draws for each new fear point.
     FakeCharacter& unit = Unit(1, 30);
     unit.SetXY(2110, 1190);   // right at the grid's far corner
-    const uint64_t before = world.map.m_random.GetDrawCount();
+    const uint64_t before = world.map.State().m_random.GetDrawCount();
     ASSERT_TRUE(unit.DoKongJu());
-    const uint64_t drawn = world.map.m_random.GetDrawCount() - before;
+    const uint64_t drawn = world.map.State().m_random.GetDrawCount() - before;
     EXPECT_TRUE(drawn == 2 || drawn == 4) << drawn;  // a second point when the first is too near
     const NPoint fear = unit.GetFearPoint();
     EXPECT_LE(std::abs(fear.x - 2110), 30);
@@ -241,9 +241,9 @@ TEST_F(CharacterMovementTest, FearFleesAlongTheRoadWhileInsideTheCamera)
     FakeCharacter& unit = Unit(1, 30);
     unit.SetPosLine(1);
     unit.SetXY(700, 100);
-    const uint64_t before = world.map.m_random.GetDrawCount();
+    const uint64_t before = world.map.State().m_random.GetDrawCount();
     ASSERT_TRUE(unit.DoKongJu());
-    EXPECT_EQ(world.map.m_random.GetDrawCount(), before);
+    EXPECT_EQ(world.map.State().m_random.GetDrawCount(), before);
     EXPECT_EQ(unit.GetMoveToX(), 600);
     EXPECT_EQ(unit.GetRoadZone(), 3);
 }

@@ -66,7 +66,7 @@ protected:
             ids.push_back(unit->GetID());
         return ids;
     }
-    uint64_t Draws() const { return world.map.m_random.GetDrawCount(); }
+    uint64_t Draws() const { return world.map.State().m_random.GetDrawCount(); }
 
     FakeCharacterWorld world;
     SkillBase skill;

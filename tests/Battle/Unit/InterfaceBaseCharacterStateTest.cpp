@@ -18,8 +18,8 @@ protected:
     {
         GCONST.Reset();
         // Past frame 0, where the map would report its type-2 black screen.
-        world.map.m_superFrames = 1;
-        world.map.m_logicFrames = 1;
+        world.map.State().m_superFrames = 1;
+        world.map.State().m_logicFrames = 1;
     }
     void TearDown() override { GCONST.Reset(); }
 
@@ -288,8 +288,8 @@ TEST_F(CharacterStateTest, LastUnitOfAWaveReportsIt)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "side " << row.side << " mate " << row.mateState);
         FakeCharacterWorld local;
-        local.map.m_superFrames = 1;
-        local.map.m_logicFrames = 1;
+        local.map.State().m_superFrames = 1;
+        local.map.State().m_logicFrames = 1;
         FakeCharacter& unit = local.AddUnit(1);
         unit.SetOriginalSide(row.side);
         unit.raceType = row.raceType;
@@ -311,32 +311,32 @@ TEST_F(CharacterStateTest, LastUnitOfAWaveReportsIt)
         stranger.SetArmyWaveIndex(3);
 
         ASSERT_TRUE(unit.ChangeState(CHARSTATE_DEAD));
-        EXPECT_EQ(local.map.m_deadNpcWaves.count(2), row.side == 1 && row.reported ? 1u : 0u);
-        EXPECT_EQ(local.map.m_deadArmyWaves.count(3), row.side == 0 && row.reported ? 1u : 0u);
+        EXPECT_EQ(local.map.State().m_deadNpcWaves.count(2), row.side == 1 && row.reported ? 1u : 0u);
+        EXPECT_EQ(local.map.State().m_deadArmyWaves.count(3), row.side == 0 && row.reported ? 1u : 0u);
     }
 }
 
 TEST_F(CharacterStateTest, SpecialDeathsReportTheUnitOrItsFinishedGroup)
 {
-    world.map.m_specialNpcDeadTrigger[5] = 1;
-    world.map.m_specialNpcDeadTrigger[90] = 2;
+    world.map.State().m_specialNpcDeadTrigger[5] = 1;
+    world.map.State().m_specialNpcDeadTrigger[90] = 2;
     FakeCharacter& single = world.AddUnit(5);
     ASSERT_TRUE(single.ChangeState(CHARSTATE_DEAD));
-    EXPECT_EQ(world.map.m_deadSpecialNpcs.count(5), 1u);
+    EXPECT_EQ(world.map.State().m_deadSpecialNpcs.count(5), 1u);
 
     FakeCharacter& leader = world.AddUnit(90);
     world.map.charMgr.groupHeaders[90] = &leader;
     FakeCharacter& member = world.AddUnit(6);
     member.SetBelongGroup(90);
     ASSERT_TRUE(member.ChangeState(CHARSTATE_DEAD));
-    EXPECT_EQ(world.map.m_deadSpecialNpcs.count(90), 0u);  // the group still has members
+    EXPECT_EQ(world.map.State().m_deadSpecialNpcs.count(90), 0u);  // the group still has members
 
     FakeCharacter& lastMember = world.AddUnit(7);
     lastMember.SetBelongGroup(90);
     leader.allMembersKilled = true;
     ASSERT_TRUE(lastMember.ChangeState(CHARSTATE_DEAD));
-    EXPECT_EQ(world.map.m_deadSpecialNpcs.count(90), 1u);
-    EXPECT_EQ(world.map.m_deadSpecialNpcs.count(7), 0u);
+    EXPECT_EQ(world.map.State().m_deadSpecialNpcs.count(90), 1u);
+    EXPECT_EQ(world.map.State().m_deadSpecialNpcs.count(7), 0u);
 }
 
 // ---------------------------------------------------------------- hit points running out

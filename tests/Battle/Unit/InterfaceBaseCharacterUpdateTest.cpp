@@ -54,8 +54,8 @@ protected:
     {
         GCONST.Reset();
         // Past frame 0, where the map would report its type-2 black screen.
-        world.map.m_superFrames = 1;
-        world.map.m_logicFrames = 1;
+        world.map.State().m_superFrames = 1;
+        world.map.State().m_logicFrames = 1;
     }
     void TearDown() override { GCONST.Reset(); }
 
@@ -69,9 +69,9 @@ protected:
 
     void SetLevelFrame(uint32_t frame)
     {
-        world.map.m_levelFrames = frame;
-        world.map.m_logicFrames = frame + 1;
-        world.map.m_superFrames = frame + 1;
+        world.map.State().m_levelFrames = frame;
+        world.map.State().m_logicFrames = frame + 1;
+        world.map.State().m_superFrames = frame + 1;
     }
 
     FakeCharacterWorld world;
@@ -110,12 +110,12 @@ TEST_F(CharacterUpdateTest, BlackScreenGatingTable)
         SCOPED_TRACE(testing::Message() << "type " << row.type << " mark " << row.mark
                                         << " action " << row.action);
         FakeCharacterWorld local;
-        local.map.m_superFrames = 5;
-        local.map.m_logicFrames = 5;
+        local.map.State().m_superFrames = 5;
+        local.map.State().m_logicFrames = 5;
         if (row.type == 2)
-            local.map.m_heiPingFrame[2] = 10;
+            local.map.State().m_heiPingFrame[2] = 10;
         else if (row.type == 1 || row.type == 3)
-            local.map.m_heiPingFrame[row.type] = 10;
+            local.map.State().m_heiPingFrame[row.type] = 10;
         local.map.npcBornPause = row.type == 9;
         FakeCharacter& unit = local.AddUnit(id++);
         unit.SetActionNumber(row.action);
@@ -232,26 +232,26 @@ TEST_F(CharacterUpdateTest, UltimateSlowdownRecoversLinearlyThenEnds)
     FakeCharacter& hero = world.AddUnit(2);
     hero.SetActionNumber(11);
     hero.SetHeiPingLogicFrame(20);
-    world.map.m_logicFrames = 5;
-    world.map.m_slowSpeed = 300;
+    world.map.State().m_logicFrames = 5;
+    world.map.State().m_slowSpeed = 300;
     hero.SetSlowDown(10, -5000);
 
     hero.UpdateActionRunning();  // 5000 / (10 - 5) = 1000 recovered
     EXPECT_EQ(hero.GetAnimSpeedOffset(), -4000);
     EXPECT_EQ(world.AnimatorOf(hero).steps.back().speed, -4300);
 
-    world.map.m_logicFrames = 9;  // 4000 / 1
+    world.map.State().m_logicFrames = 9;  // 4000 / 1
     hero.UpdateActionRunning();
     EXPECT_EQ(hero.GetAnimSpeedOffset(), 0);
 
     hero.SetAnimSpeedOffset(-100);
-    world.map.m_logicFrames = 10;  // reached the end: cleared, and the slowdown is over
+    world.map.State().m_logicFrames = 10;  // reached the end: cleared, and the slowdown is over
     hero.UpdateActionRunning();
     EXPECT_EQ(hero.GetAnimSpeedOffset(), 0);
     EXPECT_EQ(hero.GetSlowDownEndFrame(), 0u);
 
     hero.SetComboSpeedOffset(1500);  // a later combo keeps its speed
-    world.map.m_logicFrames = 11;
+    world.map.State().m_logicFrames = 11;
     hero.UpdateActionRunning();
     EXPECT_EQ(hero.GetAnimSpeedOffset(), 1500);
 }
@@ -261,7 +261,7 @@ TEST_F(CharacterUpdateTest, SlowdownEndsWhenTheUnitLeftTheBlackScreen)
     FakeCharacter& hero = world.AddUnit(2);
     hero.SetActionNumber(11);
     hero.SetHeiPingLogicFrame(4);
-    world.map.m_logicFrames = 5;
+    world.map.State().m_logicFrames = 5;
     hero.SetSlowDown(10, -5000);
     hero.UpdateActionRunning();
     EXPECT_EQ(hero.GetAnimSpeedOffset(), 0);
@@ -453,8 +453,8 @@ TEST_F(CharacterUpdateTest, AutoFightTreeForPlayerHeroesInAutoFight)
     uint32_t id = 1;
     for (const Row& row : rows) {
         SCOPED_TRACE(id);
-        world.map.m_autoFight = row.autoFight;
-        world.map.m_battleType = row.battleType;
+        world.map.State().m_autoFight = row.autoFight;
+        world.map.State().m_battleType = row.battleType;
         FakeCharacter& unit = world.AddUnit(id++);
         unit.SetBeHero(row.hero);
         unit.SetOriginalSide(row.originalSide);
@@ -571,7 +571,7 @@ TEST_F(CharacterUpdateTest, BlackScreenAnimationCatchesUpSkippedFrames)
     SetLevelFrame(0);  // thinned: one skipped frame counted
     unit.UpdateActionRunning();
     unit.SetAnimSpeedOffset(-2000);
-    world.map.m_slowSpeed = 100;
+    world.map.State().m_slowSpeed = 100;
     unit.UpdateHeiPing();
     const auto& last = world.AnimatorOf(unit).steps.back();
     EXPECT_EQ(last.speed, -2100);

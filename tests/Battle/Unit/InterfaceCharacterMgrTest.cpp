@@ -36,8 +36,8 @@ protected:
         GCONST.CAMERAMOVESPEED = 10;
         GCONST.GAMESCENELAYERSCALE = 1.0f;
         // Past frame 0, where the map would report its type-2 black screen.
-        world.map.m_superFrames = 1;
-        world.map.m_logicFrames = 1;
+        world.map.State().m_superFrames = 1;
+        world.map.State().m_logicFrames = 1;
         world.map.camera.SetValidRange(-100000, 100000, 0);
         for (int i = 0; i < 6; ++i)
             savedAlerts[i] = *ptrAlert[i];
@@ -166,9 +166,9 @@ TEST_F(CharacterMgrTest, ClientEndsAForcedTargetHintAtItsEndFrameAndTheUnitLeave
         unit.SetShowForceAttack(true);
         unit.SetShowForceAttackEnd(5);
         local.mgr.AddForceAttackArray(unit.GetID());
-        local.map.m_superFrames = 1;
-        local.map.m_logicFrames = 1;
-        local.map.m_levelFrames = c.levelFrame;
+        local.map.State().m_superFrames = 1;
+        local.map.State().m_logicFrames = 1;
+        local.map.State().m_levelFrames = c.levelFrame;
 
         local.mgr.PXUpdate(c.headless);
 
@@ -250,8 +250,8 @@ TEST_F(CharacterMgrTest, PXReduceHpReportsWhatItApplied)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ManagerWorld w;
-        w.map.m_superFrames = 1;
-        w.map.m_logicFrames = 1;
+        w.map.State().m_superFrames = 1;
+        w.map.State().m_logicFrames = 1;
         FakeCharacter& attacker = w.AddUnit(1, 0, 0, 0);
         FakeCharacter& target = w.AddUnit(2, 1, 0, 0, 100);
         target.SetHp(c.hp);
@@ -261,7 +261,7 @@ TEST_F(CharacterMgrTest, PXReduceHpReportsWhatItApplied)
             target.ChangeState(CHARSTATE_COMBODEAD);
         if (c.dead)
             target.ChangeState(CHARSTATE_DEAD);
-        w.map.m_levelEnd = c.levelEnd;
+        w.map.State().m_levelEnd = c.levelEnd;
 
         const auto result = w.mgr.PXReduceHp(200, c.amount, c.missing ? 99 : 2, 1, 0.0f, true);
 
@@ -357,14 +357,14 @@ TEST_F(CharacterMgrTest, HeroSetLookups)
 
 TEST_F(CharacterMgrTest, SuperSkillCooldownPerSide)
 {
-    world.map.m_levelFrames = 100;
+    world.map.State().m_levelFrames = 100;
     world.mgr.SetSuperCooldownframe(0, 130);
     world.mgr.SetSuperCooldownframe(1, 90);
     EXPECT_EQ(countCalls(world.calls, "OnUpdateSuperSkillCooldown(30)"), 1);
     EXPECT_FALSE(world.mgr.IsSuperCooldownValid(0));
     EXPECT_TRUE(world.mgr.IsSuperCooldownValid(1));
     EXPECT_FALSE(world.mgr.IsSuperCooldownValid(2));
-    world.map.m_levelFrames = 130;
+    world.map.State().m_levelFrames = 130;
     EXPECT_TRUE(world.mgr.IsSuperCooldownValid(0));
 }
 
@@ -374,13 +374,13 @@ TEST_F(CharacterMgrTest, BlackScreenSetRecoversOnlyOutsideTheBlackScreen)
     a.SetHeiPingFlag(true);
     a.SetHeiPingLogicFrame(5);
     world.mgr.AddHeiPingArray(1001);
-    world.map.m_logicFrames = 6;
-    world.map.m_heiPingFrame[1] = 10; // type 1 still running
+    world.map.State().m_logicFrames = 6;
+    world.map.State().m_heiPingFrame[1] = 10; // type 1 still running
     world.mgr.RecoverCharacterHeiPing();
     EXPECT_TRUE(a.IsHeiPing());
     EXPECT_EQ(world.mgr.GetHeiPingSet().size(), 1u);
 
-    world.map.m_heiPingFrame[1] = 0;
+    world.map.State().m_heiPingFrame[1] = 0;
     world.mgr.RecoverCharacterHeiPing();
     EXPECT_FALSE(a.IsHeiPing());
     EXPECT_TRUE(world.mgr.GetHeiPingSet().empty());
@@ -516,7 +516,7 @@ TEST_F(CharacterMgrTest, AddThenRemoveToNewBlockLeavesEveryCounterAtZero)
     for (int c = 0; c < InterfaceCharacterMgr::kBlockColumns; ++c)
         for (int r = 0; r < InterfaceCharacterMgr::kBlockRows; ++r)
             for (int k = 0; k < 8; ++k)
-                ASSERT_EQ(world.map.m_blockGrid.GetCounter(c, r, k), 0) << c << "," << r << "," << k;
+                ASSERT_EQ(world.map.State().m_blockGrid.GetCounter(c, r, k), 0) << c << "," << r << "," << k;
 }
 
 TEST_F(CharacterMgrTest, AlertQueriesOffTheGridOrOutOfRangeAreFalse)
@@ -541,7 +541,7 @@ TEST_F(CharacterMgrTest, GetCloseHeroBlockWalksTowardTheChoiceAndRestoresTheGrid
     hero.SetBeHero(true);
     world.map.AddMapBlock(0, false, 5, 5, 1, false);
     world.map.AddMapBlock(0, false, 7, 5, 1, false); // another unit covers columns 6 to 8
-    const MapBlockGrid before = world.map.m_blockGrid;
+    const MapBlockGrid before = world.map.State().m_blockGrid;
 
     int column = -1;
     int row = -1;
@@ -552,7 +552,7 @@ TEST_F(CharacterMgrTest, GetCloseHeroBlockWalksTowardTheChoiceAndRestoresTheGrid
     for (int c = 0; c < 53; ++c)
         for (int r = 0; r < 40; ++r)
             for (int k = 0; k < 8; ++k)
-                ASSERT_EQ(world.map.m_blockGrid.GetCounter(c, r, k), before.GetCounter(c, r, k));
+                ASSERT_EQ(world.map.State().m_blockGrid.GetCounter(c, r, k), before.GetCounter(c, r, k));
 
     // Without the other unit the first free cell on the way wins.
     world.map.AddMapBlock(0, false, 7, 5, -1, false);
@@ -572,7 +572,7 @@ protected:
     void SetUp() override
     {
         CharacterMgrTest::SetUp();
-        PXMapTmxData& data = world.map.m_mapTmxData;
+        PXMapTmxData& data = world.map.State().m_mapTmxData;
         data.centerLeft = 0;
         data.centerRight = 2000;
         data.centerBottom = 0;
@@ -647,7 +647,7 @@ TEST_F(CameraFollowTest, CartNeverLetsTheCameraMoveLeftAndAFixedCentreStopsIt)
     EXPECT_EQ(camera().GetX(), 500);
 
     world.mgr.SetHasLiangChe(false);
-    world.map.m_mapTmxData.fixCenter = true;
+    world.map.State().m_mapTmxData.fixCenter = true;
     world.mgr.DealCameraPosition();
     EXPECT_EQ(camera().GetX(), 500);
 }

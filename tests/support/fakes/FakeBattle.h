@@ -172,7 +172,7 @@ private:
 };
 class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {};
 
-// A battle map over the fakes above. The per-battle state of the base is public here so a test
+// A battle map over the fakes above. The fields of the base are open through State() so a test
 // can arrange a situation directly; the pure slots record their calls; the level-end and story
 // slots record theirs and answer from scripted fields.
 class FakeGameMap : public InterfaceGameMap {
@@ -248,47 +248,9 @@ public:
     FakeCamera camera{this};
     FakeCharacterSpriteMgr charSpriteMgr;
 
-    using InterfaceGameMap::m_autoFight;
-    using InterfaceGameMap::m_blockGrid;
-    using InterfaceGameMap::m_mapTmxData;
-    using InterfaceGameMap::m_statSelfDamage;
-    using InterfaceGameMap::m_battleType;
-    using InterfaceGameMap::m_deadSpecialNpcs;
-    using InterfaceGameMap::m_slowSpeed;
-    using InterfaceGameMap::m_specialNpcDeadTrigger;
-    using InterfaceGameMap::m_buildCreated;
-    using InterfaceGameMap::m_copyBuffId;
-    using InterfaceGameMap::m_copyId;
-    using InterfaceGameMap::m_copyType;
-    using InterfaceGameMap::m_chapter;
-    using InterfaceGameMap::m_deadArmyWaves;
-    using InterfaceGameMap::m_deadNpcWaves;
-    using InterfaceGameMap::m_everyoneIdle;
-    using InterfaceGameMap::m_heroBorn;
-    using InterfaceGameMap::m_level;
-    using InterfaceGameMap::m_forServerLogic;
-    using InterfaceGameMap::m_heiPingFrame;
-    using InterfaceGameMap::m_levelData;
-    using InterfaceGameMap::m_levelEnd;
-    using InterfaceGameMap::m_levelFrames;
-    using InterfaceGameMap::m_levelStart;
-    using InterfaceGameMap::m_logicFrames;
-    using InterfaceGameMap::m_logicLevelEnd;
-    using InterfaceGameMap::m_luck;
-    using InterfaceGameMap::m_luckyAngerGiven;
-    using InterfaceGameMap::m_mapName;
-    using InterfaceGameMap::m_playerLevel;
-    using InterfaceGameMap::m_players;
-    using InterfaceGameMap::m_random;
-    using InterfaceGameMap::m_registerData;
-    using InterfaceGameMap::m_result;
-    using InterfaceGameMap::m_secondName;
-    using InterfaceGameMap::m_specialBossHeroId;
-    using InterfaceGameMap::m_specialBossHp;
-    using InterfaceGameMap::m_specialBossHpMax;
-    using InterfaceGameMap::m_speed;
-    using InterfaceGameMap::m_superFrames;
-    using InterfaceGameMap::m_weatherId;
+    // The map's fields, for a test to arrange a situation directly.
+    GameMapState& State() { return *this; }
+    const GameMapState& State() const { return *this; }
 };
 
 } // namespace testsupport

@@ -166,7 +166,7 @@ void FakeCharacterWorld::DestroyUnit(uint32_t id)
 void FakeCharacterWorld::OpenField(const std::string& seed)
 {
     map.SetMapRandSeed(seed);
-    map.m_superFrames = map.m_logicFrames = map.m_levelFrames = 1;
+    map.State().m_superFrames = map.State().m_logicFrames = map.State().m_levelFrames = 1;
     map.camera.SetValidRange(0, 2000, 1000);
 }
 
