@@ -1,5 +1,7 @@
 #include "MapBlockGrid.h"
 
+#include "BattleSide.h"
+
 #include "BattleHelpers.h"
 
 #include <algorithm>
@@ -23,20 +25,6 @@ void MapBlockGrid::Clear()
 bool MapBlockGrid::IsOnGrid(int column, int row)
 {
     return column >= 0 && column < kColumns && row >= 0 && row < kRows;
-}
-
-int MapBlockGrid::SideGroup(int side)
-{
-    switch (side) {
-    case 0:
-    case 2:
-        return 0;
-    case 1:
-    case 3:
-        return 1;
-    default:
-        return -1;
-    }
 }
 
 int MapBlockGrid::CounterIndex(int side, bool isGroupLeader, bool attack)
@@ -96,6 +84,13 @@ int MapBlockGrid::ColumnOf(int x, int blockWidth)
 int MapBlockGrid::RowOf(int y, int blockHeight)
 {
     return blockHeight > 0 ? y / blockHeight : -1;
+}
+
+uint8_t MapBlockGrid::UnitCellOf(int coordinate, int blockSize)
+{
+    if (blockSize <= 0)
+        return 0;
+    return static_cast<uint8_t>(std::clamp(ColumnOf(coordinate, blockSize), 0, UINT8_MAX));
 }
 
 bool MapBlockGrid::IsSet(int side, bool isGroupLeader, int column, int row, bool attack) const

@@ -22,8 +22,6 @@ public:
 
     // Column 0..52 and row 0..39; everything else is off the grid, negative values included.
     static bool IsOnGrid(int column, int row);
-    // 0 for sides 0 and 2, 1 for sides 1 and 3, -1 for a side that has no counters.
-    static int SideGroup(int side);
     // Counter 0..7 of a cell for that side group and kind: standing 0-3, attack placement 4-7;
     // within each, ordinary units of groups 0 and 1, then group leaders of groups 0 and 1. -1 for
     // a side without counters.
@@ -50,6 +48,11 @@ public:
     static int ColumnOf(int x, int blockWidth);
     // The row of a map y, as ColumnOf.
     static int RowOf(int y, int blockHeight);
+    // The cell a unit records for one coordinate (x with the block width, y with the height):
+    // its column or row held within 0..255, the range of the unit's 8-bit cell, so that a unit
+    // far right or above the grid stays off it instead of wrapping back in; a negative
+    // coordinate gives 0. 0 when the size is not above 0.
+    static uint8_t UnitCellOf(int coordinate, int blockSize);
 
 private:
     bool IsSet(int side, bool isGroupLeader, int column, int row, bool attack) const;

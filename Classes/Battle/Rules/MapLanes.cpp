@@ -1,6 +1,7 @@
 #include "MapLanes.h"
 
 #include "BattleHelpers.h"
+#include "BattleSide.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -46,12 +47,12 @@ NPoint MapLanes::GetLanePoint(const RoadLineNode& line, int lane)
 
 const RoadLineNode* MapLanes::GetNextRoadZone(int side, const NPoint& point) const
 {
-    if (side == 0 || side == 2) {
+    if (SideGroup(side) == 0) {
         for (const RoadLineNode& line : m_lines) {
             if (SideOfLine(point, line.a, line.b) > 0)
                 return &line;
         }
-    } else if (side == 1 || side == 3) {
+    } else if (SideGroup(side) == 1) {
         for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it) {
             if (SideOfLine(point, it->a, it->b) < 0)
                 return &*it;
@@ -82,9 +83,9 @@ const RoadLineNode* MapLanes::GetNextRoadZone(const RoadLineNode* line, int side
     }
     if (index >= m_lines.size())
         return nullptr;
-    if (side == 0 || side == 2)
+    if (SideGroup(side) == 0)
         return index + 1 < m_lines.size() ? &m_lines[index + 1] : nullptr;
-    if (side == 1 || side == 3)
+    if (SideGroup(side) == 1)
         return index > 0 ? &m_lines[index - 1] : nullptr;
     return nullptr;
 }

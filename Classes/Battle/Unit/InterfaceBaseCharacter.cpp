@@ -13,21 +13,10 @@
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Magic_Show_s.h"
+#include "MapBlockGrid.h"
 
 using PX::AI::BehaviorTree::BTNode;
 namespace Color = CharacterColorBits;
-
-namespace {
-
-// A block cell from a pixel coordinate. Off-grid positions stay off the grid instead of
-// wrapping around into it.
-uint8_t BlockOf(int32_t pixel, int32_t blockSize) {
-    if (blockSize <= 0) return 0;
-    const int32_t cell = pixel / blockSize;
-    return static_cast<uint8_t>(std::clamp(cell, 0, 255));
-}
-
-} // namespace
 
 InterfaceBaseCharacter::InterfaceBaseCharacter() : m_nMoveSpeed(GCONST.CHARACTERMOVESPEED) {}
 
@@ -82,7 +71,8 @@ void InterfaceBaseCharacter::SetXY(int32_t x, int32_t y) {
 }
 
 void InterfaceBaseCharacter::PostResetPosition() {
-    SetRealBlockXY(BlockOf(m_nX, GCONST.MAPBLOCKWIDTH), BlockOf(m_nY, GCONST.MAPBLOCKHEIGHT));
+    SetRealBlockXY(MapBlockGrid::UnitCellOf(m_nX, GCONST.MAPBLOCKWIDTH),
+                   MapBlockGrid::UnitCellOf(m_nY, GCONST.MAPBLOCKHEIGHT));
     UpdatePosition();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "BattleHelpers.h"
+#include "BattleSide.h"
 #include "CharacterColorBits.h"
 #include "ConstConfig.h"
 #include "InterfaceCamera.h"
@@ -19,13 +20,13 @@
 
 namespace {
 
-// The other walking direction: sides 0 and 2 walk toward larger X, 1 and 3 toward smaller X.
+// A side that walks the other way: 1 for the camp of sides 0 and 2, else 0.
 int32_t ReverseSide(int32_t side) {
-    return (side == 0 || side == 2) ? 1 : 0;
+    return SideGroup(side) == 0 ? 1 : 0;
 }
 
 bool WalksRight(int32_t side) {
-    return side == 0 || side == 2;
+    return SideGroup(side) == 0;
 }
 
 // One frame's tenth-pixel gain toward (dx, dy) at speed s, carried in the remainder and applied

@@ -7,6 +7,7 @@
 
 #include "AlertRange.h"
 #include "BattleHelpers.h"
+#include "BattleSide.h"
 #include "CharacterColorBits.h"
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
@@ -15,16 +16,6 @@
 #include "InterfaceGameMap.h"
 
 namespace {
-
-// 0 for sides 0 and 2, 1 for sides 1 and 3, -1 otherwise.
-int HalfOf(int side)
-{
-    if (side == 0 || side == 2)
-        return 0;
-    if (side == 1 || side == 3)
-        return 1;
-    return -1;
-}
 
 const std::vector<NPoint>* AlertOffsets(int range)
 {
@@ -146,7 +137,7 @@ void InterfaceCharacterMgr::PXUpdate(bool headless)
 
 void InterfaceCharacterMgr::StepBehavior(InterfaceBaseCharacter* unit, bool endHint)
 {
-    const int half = HalfOf(unit->GetSide());
+    const int half = SideGroup(unit->GetSide());
     if (half >= 0 && m_forceAttackId[half] != 0)
         unit->SetTargetID(m_forceAttackId[half]);
     if (endHint && unit->IsShowForceAttack()) {
@@ -473,7 +464,7 @@ uint32_t InterfaceCharacterMgr::GetClosestTeamEnemyID(InterfaceBaseCharacter* un
 {
     if (!unit)
         return 0;
-    const bool leftSide = HalfOf(unit->GetSide()) == 0;
+    const bool leftSide = SideGroup(unit->GetSide()) == 0;
     InterfaceBaseCharacter* best = nullptr;
     int64_t bestDistance = 0;
     for (const auto& entry : m_heroSet) {
@@ -608,7 +599,7 @@ bool InterfaceCharacterMgr::GetCloseHeroBlock(uint32_t id, bool isGroupLeader, i
 
 void InterfaceCharacterMgr::AddAlert(int side, int column, int row, int delta)
 {
-    const int half = HalfOf(side);
+    const int half = SideGroup(side);
     if (half < 0)
         return;
     for (int range = 0; range < kAlertRanges; ++range) {
@@ -626,7 +617,7 @@ void InterfaceCharacterMgr::AddAlert(int side, int column, int row, int delta)
 
 bool InterfaceCharacterMgr::IsAlertOnBlock(int side, int range, int column, int row)
 {
-    const int half = HalfOf(side);
+    const int half = SideGroup(side);
     return GetAlertCounter(half, range, column, row) > 0;
 }
 
@@ -673,13 +664,13 @@ void InterfaceCharacterMgr::SetForceAttackID(int side, uint32_t id)
 
 uint32_t InterfaceCharacterMgr::GetForceAttackID(int side)
 {
-    const int half = HalfOf(side);
+    const int half = SideGroup(side);
     return half < 0 ? 0 : m_forceAttackId[half];
 }
 
 uint32_t InterfaceCharacterMgr::GetEnemyForceAttackID(int side)
 {
-    const int half = HalfOf(side);
+    const int half = SideGroup(side);
     return half < 0 ? 0 : m_forceAttackId[1 - half];
 }
 
@@ -720,7 +711,7 @@ void InterfaceCharacterMgr::AddSACharacter(int, int, uint32_t) {}
 
 bool InterfaceCharacterMgr::OnlyQuorHideEnemy(int side) const
 {
-    const int half = HalfOf(side);
+    const int half = SideGroup(side);
     return half < 0 ? false : m_allHidden[1 - half];
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleSide.h"
 #include "MapBlockGrid.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(MapBlockGridTest, SidesWithoutCountersChangeNothingAndAreNeverBlocked)
 {
     MapBlockGrid grid;
     for (int side : {-1, 4, 5, 100}) {
-        EXPECT_EQ(MapBlockGrid::SideGroup(side), -1);
+        EXPECT_EQ(SideGroup(side), -1);
         grid.AddMapBlock(side, false, 26, 20, 1, false);
         grid.AddMapBlock(side, true, 26, 20, 1, true);
     }
@@ -234,6 +235,25 @@ TEST(MapBlockGridTest, BlockCentreAndCellOfAPoint)
         EXPECT_EQ(MapBlockGrid::ColumnOf(c.value, c.size), c.cell) << c.value << "/" << c.size;
         EXPECT_EQ(MapBlockGrid::RowOf(c.value, c.size), c.cell) << c.value << "/" << c.size;
     }
+}
+
+// A unit's recorded cell is the grid's column or row held in the unit's 8-bit cell: left of the
+// map it is column 0 (where the plain column is off the grid), far right it stops at 255 instead
+// of wrapping back onto the grid.
+TEST(MapBlockGridTest, UnitCellsHoldTheColumnWithinTheUnitsCellRange)
+{
+    struct Case {
+        int value;
+        int size;
+        int cell;
+    };
+    const std::vector<Case> cases = {
+        {0, 32, 0}, {31, 32, 0}, {32, 32, 1}, {1695, 32, 52}, {1696, 32, 53},
+        {-100, 32, 0}, {INT_MIN, 32, 0}, {255 * 32, 32, 255}, {256 * 32, 32, 255}, {INT_MAX, 32, 255},
+        {100, 0, 0}, {100, -32, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapBlockGrid::UnitCellOf(c.value, c.size), c.cell) << c.value << "/" << c.size;
 }
 
 } // namespace
