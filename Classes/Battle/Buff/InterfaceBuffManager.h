@@ -6,6 +6,13 @@
 class InterfaceBaseCharacter;
 struct DamagetResult;
 
+// The effect types that disorder a unit (its decisions follow the effect, not its tree).
+namespace DisorderEffect {
+constexpr int32_t kChaos = 1014;
+constexpr int32_t kFear = 1015;
+constexpr int32_t kTaunt = 1035;
+} // namespace DisorderEffect
+
 class InterfaceBuffManager {
 public:
     virtual ~InterfaceBuffManager();
@@ -20,7 +27,7 @@ public:
     virtual void DealOnHeroDead(InterfaceBaseCharacter* unit);
     // Drops every buff of the unit.
     virtual void RemoveCharBuff(uint32_t unitId);
-    // Effect type of the unit's last chaos, fear or taunt buff (1014, 1015, 1035), or 0.
+    // Effect type of the unit's last chaos, fear or taunt buff (a DisorderEffect), or 0.
     virtual int32_t GetLastDisorderBuff(InterfaceBaseCharacter* unit);
 
     // Operations of a unit's actions and hits.

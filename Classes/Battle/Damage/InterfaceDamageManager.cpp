@@ -17,6 +17,9 @@
 
 namespace {
 
+// The copy that never shows the forced-target hint.
+constexpr int kNoForceHintCopy = 1000;
+
 __extension__ typedef __int128 Wide;
 
 int64_t SaturatedInt64(Wide value)
@@ -395,7 +398,7 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
                 skillId == attackerUnit->GetEffectSkill())
                 result.code = DamagetResult::kEffectSkillHit;
 
-            if (map && targetUnit && attackerUnit && !map->IsForServerLogic() && map->GetCopyID() != 1000 &&
+            if (map && targetUnit && attackerUnit && !map->IsForServerLogic() && map->GetCopyID() != kNoForceHintCopy &&
                 map->GetPlayerLevel() >= GCONST.FORCEATTACKLEVELLIMIT && !map->IsPVPBattle() &&
                 !map->IsAutoFight() && targetUnit->IsBeHero() && targetUnit->GetOriginalSide() == 1 &&
                 !targetUnit->IsHasShowForceAttack() && attackerUnit->IsBeHero() &&

@@ -11,6 +11,38 @@
 #include <string>
 #include <vector>
 
+// The end condition bits of a level's successcondition and failedcondition. The end code of a
+// met condition is its bit.
+namespace LevelEndCondition {
+// Success.
+constexpr int kEnemyBaseDestroyed = 0x1;
+constexpr int kBossKilled = 0x2;          // successboss
+constexpr int kSurvivedTime = 0x4;        // successtime
+constexpr int kEnemyHeroesDead = 0x8;
+constexpr int kEnemyUnitsDead = 0x100;
+constexpr int kTargetLifeBelow = 0x200;   // successTargetLife_ID, successTargetLife_Percent
+// Failure.
+constexpr int kOwnBaseDestroyed = 0x10;
+constexpr int kOwnHeroKilled = 0x20;      // failhero
+constexpr int kTimeLimit = 0x40;          // failtime
+constexpr int kOwnHeroesDead = 0x80;
+
+constexpr bool IsSuccess(int code)
+{
+    return code == kEnemyBaseDestroyed || code == kBossKilled || code == kSurvivedTime ||
+           code == kEnemyHeroesDead || code == kEnemyUnitsDead || code == kTargetLifeBelow;
+}
+} // namespace LevelEndCondition
+
+// When a level's heroes enter (heroborntype).
+namespace HeroBirthType {
+constexpr int kAfterDelay = 0;        // heroborn_delaytime
+constexpr int kAfterNpcWaveDied = 1;  // heroborn_npcdead
+constexpr int kWithNpcWave = 2;       // heroborn_npcborn, decided with the waves due in a step
+constexpr int kAfterArmyWaveDied = 3; // heroborn_armydead
+constexpr int kWithArmyWave = 4;      // heroborn_armyborn, decided with the waves due in a step
+} // namespace HeroBirthType
+
 struct PXLevelData {
     bool selfbuild = false;
     bool targetbuild = false;
@@ -20,7 +52,7 @@ struct PXLevelData {
     std::string strCustomAi;
     int nBossNpcID = 0;
 
-    int heroborntype = 0;
+    int heroborntype = 0; // a HeroBirthType
     int heroborn_delaytime = 0;
     int heroborn_npcdead = 0;
     int heroborn_npcborn = 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "BattleHelpers.h"
+#include "BattleKinds.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "CharFightAttribute.h"
@@ -65,40 +66,11 @@ void InterfaceGameMap::Update(bool headless)
     if (!headless && OnSlowMotion() != 0)
         return;
 
-    // 3. End check: not before the buildings and heroes exist, not during black screens or
-    // birth and burst pauses.
-    if (m_buildCreated && m_heroBorn && !IsHeiPing() && !IsNpcBornPause() && !IsBaoYiPause()) {
+    // 3. The end check, and the end of the level when a condition is met.
+    if (IsEndCheckDue()) {
         const int endCode = CheckLevelEnd();
         if (endCode != 0) {
-            CalLevelResultInfo();
-            m_endCode = endCode;
-            int result = 1;
-            switch (endCode) {
-            case 0x1:
-            case 0x2:
-            case 0x4:
-            case 0x8:
-            case 0x100:
-            case 0x200:
-                result = 0;
-                if (!headless && endCode != 0x200) {
-                    if (InterfaceCharacterMgr* charMgr = GetFitCharMgr())
-                        charMgr->KillAllEnemy(1);
-                }
-                break;
-            case kFailTimeLimit:
-                if (m_copyType == 96 || m_copyType == 97) {
-                    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
-                    result = (charMgr != nullptr && charMgr->GetWeakSide()) ? 0 : 1;
-                }
-                break;
-            default:
-                break;
-            }
-            m_result = result;
-            WhenLevelEnd(result);
-            SaveToFile(kBattleEndLine);
-            CloseBattleLog();
+            EndLevel(endCode, headless);
             return;
         }
     }
@@ -130,6 +102,39 @@ void InterfaceGameMap::Update(bool headless)
 
     // 10. Waves and triggers.
     UpdateWavesAndTriggers();
+}
+
+bool InterfaceGameMap::IsEndCheckDue()
+{
+    return m_buildCreated && m_heroBorn && !IsHeiPing() && !IsNpcBornPause() && !IsBaoYiPause();
+}
+
+int InterfaceGameMap::ResultOfEndCode(int endCode)
+{
+    if (LevelEndCondition::IsSuccess(endCode))
+        return 0;
+    // The contest copies decide a level that ran out of time by which side is the weaker.
+    if (endCode == LevelEndCondition::kTimeLimit &&
+        (m_copyType == CopyType::kGeRenSai || m_copyType == CopyType::kJunTuanZhan)) {
+        InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+        return (charMgr != nullptr && charMgr->GetWeakSide()) ? 0 : 1;
+    }
+    return 1;
+}
+
+void InterfaceGameMap::EndLevel(int endCode, bool headless)
+{
+    CalLevelResultInfo();
+    m_endCode = endCode;
+    // A won level clears the enemy from the client's field, but a won target-life level keeps it.
+    if (!headless && LevelEndCondition::IsSuccess(endCode) && endCode != LevelEndCondition::kTargetLifeBelow) {
+        if (InterfaceCharacterMgr* charMgr = GetFitCharMgr())
+            charMgr->KillAllEnemy(1);
+    }
+    m_result = ResultOfEndCode(endCode);
+    WhenLevelEnd(m_result);
+    SaveToFile(kBattleEndLine);
+    CloseBattleLog();
 }
 
 void InterfaceGameMap::ClearMap()
@@ -269,7 +274,7 @@ bool InterfaceGameMap::SetInLevel(int battleType, int copyId, int playerLevel, i
     }
 
     int stageId = copyId;
-    if (battleType == 2) {
+    if (battleType == BattleType::kQianLi) {
         // A "QianLi" battle names its row in that table, and the row names the copy.
         const QianLiConfigData* qianLi = g_Config.GetQianLiConfigData(copyId);
         if (qianLi == nullptr) {
@@ -534,7 +539,7 @@ bool InterfaceGameMap::IsEscapeHeiPingFrame() const
 
 int InterfaceGameMap::GetLevelLeftTime() const
 {
-    if ((m_levelData.failedcondition & kFailTimeLimit) == 0)
+    if ((m_levelData.failedcondition & LevelEndCondition::kTimeLimit) == 0)
         return 0;
     const int64_t fps = FramesPerSecond();
     if (fps == 0)
@@ -550,17 +555,13 @@ void InterfaceGameMap::SaveFightAttr(int, int, int, AttrDetail&) {}
 
 bool InterfaceGameMap::IsPVPBattle(int battleType, int copyType)
 {
-    switch (battleType) {
-    case 4:
-    case 21:
-    case 2101:
-    case 2102:
-    case 2103:
-        return true;
-    default:
-        break;
-    }
-    return copyType == 14 || copyType == 15 || copyType == 16;
+    for (int pvp : BattleType::kPvpTypes)
+        if (battleType == pvp)
+            return true;
+    for (int pvp : CopyType::kPvpTypes)
+        if (copyType == pvp)
+            return true;
+    return false;
 }
 
 bool InterfaceGameMap::IsPVPBattle() const
@@ -700,20 +701,20 @@ void InterfaceGameMap::UpdateHeroBirth()
 {
     bool due = false;
     switch (m_levelData.heroborntype) {
-    case 0:
+    case HeroBirthType::kAfterDelay:
         // The level frame count is multiplied by the frame rate here, not the delay: recorded
         // levels are tuned to this rule, so it stays as it is.
         due = static_cast<int64_t>(m_levelFrames) * FramesPerSecond() >=
               m_levelData.heroborn_delaytime;
         break;
-    case 1:
+    case HeroBirthType::kAfterNpcWaveDied:
         due = m_deadNpcWaves.count(m_levelData.heroborn_npcdead) != 0;
         break;
-    case 3:
+    case HeroBirthType::kAfterArmyWaveDied:
         due = m_deadArmyWaves.count(m_levelData.heroborn_armydead) != 0;
         break;
     default:
-        // Types 2 and 4 follow the waves due in a step.
+        // kWithNpcWave and kWithArmyWave follow the waves due in a step.
         break;
     }
     if (due && HasPlayers()) {

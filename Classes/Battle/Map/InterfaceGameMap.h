@@ -40,8 +40,6 @@ public:
     static constexpr int kBlockRows = MapBlockGrid::kRows;
     static constexpr int kBlockCounters = MapBlockGrid::kCounters;
 
-    // Condition bits of a level that end it (the end code is the bit itself).
-    static constexpr int kFailTimeLimit = 0x40;
     // The line written to the battle log when a level ends.
     static constexpr const char* kBattleEndLine =
         "----------------------!!!BATTEL END!!!---------------------\r\n";
@@ -319,6 +317,13 @@ protected:
     void GiveLuckyAngerToSide(int side);
     // Hero birth by the level's birth type 0, 1 or 3 while the heroes are not born.
     void UpdateHeroBirth();
+    // The phases of the end check (Update step 3). Due once the buildings and heroes exist and
+    // no black screen, birth pause or burst pause holds.
+    bool IsEndCheckDue();
+    // The result word of an end code: 0 won, 1 lost.
+    int ResultOfEndCode(int endCode);
+    // Figures, result, the level marked ended, the battle log's last line and its closing.
+    void EndLevel(int endCode, bool headless);
     bool HasPlayers() const;
     void CreatePools();
 

@@ -5,6 +5,28 @@
 
 #include <cstdint>
 
+// The action numbers. A new action starts only over a lower number, except a hit (see the
+// unit's CanDoAction); an action that ends leaves kNone, so that any action may follow.
+namespace ActionNumber {
+constexpr int32_t kNone = 0;
+constexpr int32_t kIdle = 1;
+constexpr int32_t kMove = 2;
+constexpr int32_t kWin = 3;
+constexpr int32_t kHit = 4;
+constexpr int32_t kAttack = 5;
+constexpr int32_t kComboFirst = 6; // combo attacks 1 to 5 are 6 to 10
+constexpr int32_t kComboLast = 10;
+constexpr int32_t kUltimate = 11;
+constexpr int32_t kStunnedStand = 12;
+constexpr int32_t kHitOther = 13; // a second hit, played as the hit
+constexpr int32_t kRepel = 14;
+constexpr int32_t kFloat = 15;
+
+constexpr bool IsCombo(int32_t action) { return action >= kComboFirst && action <= kComboLast; }
+// Plain attack, combo attacks and the ultimate skill.
+constexpr bool IsAttack(int32_t action) { return action >= kAttack && action <= kUltimate; }
+} // namespace ActionNumber
+
 class SNewAction {
 public:
     SNewAction() = default;
@@ -12,12 +34,11 @@ public:
     SNewAction& operator=(const SNewAction&) = default;
     virtual ~SNewAction();
 
-    // Attacks: plain attack 5, combo attacks 6 to 10, ultimate 11.
-    bool IsAttackAction() const { return m_wAction >= 5 && m_wAction <= 11; }
-    bool IsMoveAction() const { return m_wAction == 2; }
+    bool IsAttackAction() const { return ActionNumber::IsAttack(m_wAction); }
+    bool IsMoveAction() const { return m_wAction == ActionNumber::kMove; }
     bool IsDirAction() const { return IsAttackAction() || IsMoveAction(); }
 
-    uint16_t m_wAction = 1;   // 0 none (the action ended), 1 idle, 2 move, ... 15 float
+    uint16_t m_wAction = ActionNumber::kIdle;
     int32_t m_nSkillID = 0;
     uint8_t m_byDir = 0;      // 0 facing right (toward larger X), 1 facing left
     int32_t m_nParam[4] = {0, 0, 0, 0};

@@ -151,7 +151,7 @@ bool InterfaceBaseCharacter::WaitHeaderCommand() {
 }
 
 bool InterfaceBaseCharacter::DoRepeling() {
-    DoAction(14, false, true);
+    DoAction(ActionNumber::kRepel, false, true);
     return true;
 }
 
@@ -166,25 +166,25 @@ void InterfaceBaseCharacter::PushNextAction(uint16_t action, bool flag, bool for
 void InterfaceBaseCharacter::OnFinishCurAction() {
     m_PreAction = m_CurAction;
     if (IsXuanYun()) {
-        PushNextAction(12, false, true);
+        PushNextAction(ActionNumber::kStunnedStand, false, true);
         return;
     }
-    m_CurAction.m_wAction = 0;
+    m_CurAction.m_wAction = ActionNumber::kNone;
     m_bNeedDealAi = true;
 }
 
 void InterfaceBaseCharacter::RecoverToIdle() {
     OnFinishCurAction();
-    PushNextAction(1, false, true);
+    PushNextAction(ActionNumber::kIdle, false, true);
 }
 
 bool InterfaceBaseCharacter::ActIdle() {
     if (IsIdleing()) return true;
-    return DoAction(1, false, true) != 0;
+    return DoAction(ActionNumber::kIdle, false, true) != 0;
 }
 
 bool InterfaceBaseCharacter::ActMoveTo() {
-    if (!IsRunning()) DoAction(2, false, false);
+    if (!IsRunning()) DoAction(ActionNumber::kMove, false, false);
     DealMoveTo();
     return true;
 }
@@ -510,7 +510,7 @@ void InterfaceBaseCharacter::UpdateActionRunning() {
     bool animate = true;
     bool move = true;
     if (map->IsHeiPing()) {
-        const bool reacting = IsActioning(4) || IsActioning(15);
+        const bool reacting = IsActioning(ActionNumber::kHit) || IsActioning(ActionNumber::kFloat);
         animate = false;
         move = false;
         switch (map->GetHeiPingType()) {
@@ -565,7 +565,7 @@ void InterfaceBaseCharacter::UpdateActionRunning() {
 
         const int32_t speed = m_nAnimSpeedOffset - map->GetSlowSpeed();
         bool thinned = false;
-        if (IsActioning(1)) {
+        if (IsActioning(ActionNumber::kIdle)) {
             const uint32_t mask = m_bHero ? 1u : 3u;
             thinned = ((map->GetMapLevelFrames() ^ m_dwID) & mask) != 0;
         }
@@ -641,7 +641,7 @@ void InterfaceBaseCharacter::StepFloating() {
             }
             if (m_ptFloatOffset.y <= 0) {
                 ChangeState(CHARSTATE_NORMAL);
-                PushNextAction(1, true, true);
+                PushNextAction(ActionNumber::kIdle, true, true);
             }
         }
     }
@@ -655,7 +655,7 @@ void InterfaceBaseCharacter::UpdateBehavior() {
     switch (m_nState) {
     case CHARSTATE_HIDDEN:
         if (levelFrame < m_dwIdleHidFrames)
-            DoAction(1, true, false);
+            DoAction(ActionNumber::kIdle, true, false);
         else
             ChangeState(CHARSTATE_NORMAL);
         break;
@@ -671,9 +671,9 @@ void InterfaceBaseCharacter::UpdateBehavior() {
             const uint16_t pending = m_wNextAction;
             const bool flag = m_bNextActionFlag;
             const bool force = m_bNextActionForce;
-            PushNextAction(0, false, false);
-            if (pending == 15)
-                DoAction(15, flag, force);
+            PushNextAction(ActionNumber::kNone, false, false);
+            if (pending == ActionNumber::kFloat)
+                DoAction(ActionNumber::kFloat, flag, force);
             else if (m_bHitedByFloat)
                 DoFloating();
             else if (m_bHitedByRepel)
@@ -681,7 +681,7 @@ void InterfaceBaseCharacter::UpdateBehavior() {
             else if (m_bHited)
                 DoHited();
             else if (!IsIdleing())
-                DoAction(1, false, false);
+                DoAction(ActionNumber::kIdle, false, false);
         }
         break;
 
@@ -695,7 +695,7 @@ void InterfaceBaseCharacter::UpdateBehavior() {
             const uint16_t action = m_wNextAction;
             const bool flag = m_bNextActionFlag;
             const bool force = m_bNextActionForce;
-            PushNextAction(0, false, false);
+            PushNextAction(ActionNumber::kNone, false, false);
             DoAction(action, flag, force);
         } else if (IsMaskByHeiPing()) {
             DoHitedActOnHeiPing();
@@ -714,7 +714,7 @@ void InterfaceBaseCharacter::UpdateBehavior() {
                     m_bNeedDealAi = true;
                 } else if (m_bHited) {
                     DoHited();
-                } else if (IsActioning(0)) {
+                } else if (IsActioning(ActionNumber::kNone)) {
                     ActIdle();
                 }
             }

@@ -16,6 +16,7 @@
 #include "Behavior.h"
 #include "CServerBodyColorData.h"
 #include "CharacterColorBits.h"
+#include "InterfaceBuffManager.h"
 #include "InterfaceConfigCharacter.h"
 #include "NPoint.h"
 #include "SNewAction.h"
@@ -95,8 +96,8 @@ public:
     virtual bool FindPath();
     virtual bool FindTarget();
     virtual int32_t DoAction(int32_t action, bool flag, bool force);
-    virtual bool IsRunning() { return IsActioning(2); }
-    virtual bool IsIdleing() { return IsActioning(1); }
+    virtual bool IsRunning() { return IsActioning(ActionNumber::kMove); }
+    virtual bool IsIdleing() { return IsActioning(ActionNumber::kIdle); }
     virtual bool HasFightingEnemy();
     virtual bool OfflineFindEnemy();
     virtual bool CanDoAttack();
@@ -113,7 +114,7 @@ public:
     virtual bool DoSuccess() { return false; }
     virtual bool CanUseSuper() { return false; }
     virtual bool DoSuper() { return false; }
-    virtual bool IsKongJu() { return m_nLastDisorderType == 1015; }
+    virtual bool IsKongJu() { return m_nLastDisorderType == DisorderEffect::kFear; }
     virtual bool DoKongJu();
     virtual bool IsAllIdleOnBeginning() { return false; }
     virtual bool IsMaskByHeiPing();
@@ -121,8 +122,8 @@ public:
     virtual bool AllMemberKilled() { return false; }
     virtual bool WaitHeaderCommand();
     virtual bool IsHited() { return m_bHited; }
-    virtual bool DoHited() { return DoAction(4, false, false) != 0; }
-    virtual bool IsHiteding() { return IsActioning(4) || IsActioning(14); }
+    virtual bool DoHited() { return DoAction(ActionNumber::kHit, false, false) != 0; }
+    virtual bool IsHiteding() { return IsActioning(ActionNumber::kHit) || IsActioning(ActionNumber::kRepel); }
     virtual bool IsHitedByFloating() { return m_bHitedByFloat; }
     virtual bool DoFloating();
     virtual bool IsFloating() { return m_bFloating; }
@@ -133,11 +134,11 @@ public:
     virtual bool CheckGroupPosition() { return false; }
     virtual bool IsOnRoute() { return m_bOnRoute; }
     virtual bool MoveRoute();
-    virtual bool IsChaos() { return m_nLastDisorderType == 1014; }
+    virtual bool IsChaos() { return m_nLastDisorderType == DisorderEffect::kChaos; }
     virtual bool DoChaos();
     virtual bool FindMoreHostility();
     virtual bool IsDisordering();
-    virtual bool IsChaoFeng() { return m_nLastDisorderType == 1035; }
+    virtual bool IsChaoFeng() { return m_nLastDisorderType == DisorderEffect::kTaunt; }
     virtual bool OnlyQuorHideEnemy() { return false; }
     virtual bool IsBingDong();
     virtual bool CanUseSuperByAi() { return false; }
@@ -667,7 +668,7 @@ protected:
     int32_t m_nFearX = 0;                    // (0, 0) = unset
     int32_t m_nFearY = 0;
     std::map<uint32_t, int32_t> m_mapHostility;
-    int32_t m_nLastDisorderType = 0;         // 1014 chaos, 1015 fear, 1035 taunt
+    int32_t m_nLastDisorderType = 0;         // a DisorderEffect, or 0
     std::map<uint32_t, uint8_t> m_mapFirstHitBuffTargets;
 
     // ---- Return to life, hit counters, hiding, highlight, forced target -------------------

@@ -28,9 +28,9 @@ namespace {
 constexpr int kComboStartMagic = 84;
 
 int32_t StateOfAction(int32_t action) {
-    if (action >= 6 && action <= 10) return CHARSTATE_COMBO;
-    if (action == 15) return CHARSTATE_FLOATING;
-    if (action == 11) return CHARSTATE_ULTIMATE;
+    if (ActionNumber::IsCombo(action)) return CHARSTATE_COMBO;
+    if (action == ActionNumber::kFloat) return CHARSTATE_FLOATING;
+    if (action == ActionNumber::kUltimate) return CHARSTATE_ULTIMATE;
     return CHARSTATE_NORMAL;
 }
 
@@ -53,15 +53,15 @@ std::vector<uint32_t> UnitsHitBy(InterfaceBaseCharacter* caster, Magic_Show_s* s
 
 bool InterfaceBaseCharacter::CanDoAction(int32_t action) const {
     const int32_t current = m_CurAction.m_wAction;
-    if (action == 4) return current < 5 || current == 12;
+    if (action == ActionNumber::kHit) return current < ActionNumber::kAttack || current == ActionNumber::kStunnedStand;
     return action > current;
 }
 
 int32_t InterfaceBaseCharacter::GetCurSkill() const {
     const int32_t action = m_CurAction.m_wAction;
-    if (action == 5) return m_nAttackSkill;
-    if (action >= 6 && action <= 10) return m_nComboSkill;
-    if (action == 11) return m_nEffectSkill;
+    if (action == ActionNumber::kAttack) return m_nAttackSkill;
+    if (ActionNumber::IsCombo(action)) return m_nComboSkill;
+    if (action == ActionNumber::kUltimate) return m_nEffectSkill;
     return 0;
 }
 
@@ -88,7 +88,7 @@ int32_t InterfaceBaseCharacter::DecideAttackAction(int32_t action, int32_t& comb
     const int32_t maxSwings = std::min(m_nMaxCombo, kMaxComboSwings);
     if (m_bComboAttacking) {
         comboCount = m_nComboCount + 1;
-        if (comboCount <= maxSwings) return comboCount + 5;
+        if (comboCount <= maxSwings) return ActionNumber::kAttack + comboCount;
         return action;
     }
     if (m_nMaxCombo <= 0) return action;
@@ -120,7 +120,7 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
     if (!m_pAnimator) return 0;
     if (!force && !CanDoAction(action)) return 0;
 
-    const bool attackRequest = action == 5;
+    const bool attackRequest = action == ActionNumber::kAttack;
     int32_t comboCount = m_nComboCount;
     if (attackRequest) action = DecideAttackAction(action, comboCount);
 
@@ -137,19 +137,19 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
         m_nComboCount = comboCount;
     }
     // Only a combo that an attack request turned into takes the combo speed.
-    if (attackRequest && action >= 6 && action <= 10) m_nAnimSpeedOffset = m_nComboSpeed;
+    if (attackRequest && ActionNumber::IsCombo(action)) m_nAnimSpeedOffset = m_nComboSpeed;
     EffectSetAnimation(action, flag);
 
     // Action-start buffs of the action's skill.
     int32_t skill = 0;
     int32_t level = 0;
-    if (action == 5) {
+    if (action == ActionNumber::kAttack) {
         skill = m_nAttackSkill;
         level = m_nAttackSkillLevel;
-    } else if (action >= 6 && action <= 10) {
+    } else if (ActionNumber::IsCombo(action)) {
         skill = m_nComboSkill;
         level = m_nComboSkillLevel;
-    } else if (action == 11) {
+    } else if (action == ActionNumber::kUltimate) {
         skill = m_nEffectSkill;
         level = m_nEffectSkillLevel;
     }
@@ -160,7 +160,7 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
     m_CurAction.m_nSkillID = skill;
 
     // Facing.
-    if (action == 2) {
+    if (action == ActionNumber::kMove) {
         if (m_nMoveToX > m_nX) m_CurAction.m_byDir = 0;
         else if (m_nMoveToX < m_nX) m_CurAction.m_byDir = 1;
     } else if (m_pCharMgr) {
@@ -174,17 +174,17 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
 
     AfterDoAction(action);
 
-    if (action >= 5 && action <= 11 && !m_vecZhanHun.empty() && m_pBuffMgr)
+    if (ActionNumber::IsAttack(action) && !m_vecZhanHun.empty() && m_pBuffMgr)
         m_pBuffMgr->CalZhanHunOnActionBegin(this);
     const NPoint here(m_nX, m_nY);
-    if (action == 11) {
+    if (action == ActionNumber::kUltimate) {
         PlayEffect("In_UltimatelSkill_Tips", 1);
         PlayEffectFromTable(m_nSkillSpeakSound);
         const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
         if (row && row->m_startMagic > 0 && m_pMagicSpriteMgr)
             m_pMagicSpriteMgr->CreateMagic(row->m_startMagic, 0, 0, m_dwID, m_dwTargetID, m_nEffectSkill, 0,
                                            here, here, 0, 0, 0, m_nSide);
-    } else if (action == 6 && m_pMagicSpriteMgr) {
+    } else if (action == ActionNumber::kComboFirst && m_pMagicSpriteMgr) {
         if (Magic_Show_s* show = m_pMagicSpriteMgr->CreateMagic(kComboStartMagic, 0, 0, m_dwID, m_dwTargetID,
                                                                  m_nComboSkill, 0, here, here, 0, 0, 0, m_nSide)) {
             show->flipped = false;
@@ -200,8 +200,8 @@ void InterfaceBaseCharacter::AfterDoAction(int32_t action) {
     InterfaceGameMap* map = GetFitGameMap();
     if (map == nullptr) return;
     const uint32_t now = map->GetMapLevelFrames();
-    const bool attack = action == 5;
-    const bool combo = action >= 6 && action <= 10;
+    const bool attack = action == ActionNumber::kAttack;
+    const bool combo = ActionNumber::IsCombo(action);
     if (attack || combo) {
         uint32_t cooldown = 0;
         const BaseConfigData* base = g_Config.GetBaseConfigData(GetRaceType(), GetHeroID());
@@ -211,7 +211,7 @@ void InterfaceBaseCharacter::AfterDoAction(int32_t action) {
                        static_cast<uint32_t>(base->m_attackRate);
         if (combo && m_nComboCount != std::min(m_nMaxCombo, kMaxComboSwings)) cooldown = 0;
         m_dwAttackCDEnd = now + cooldown;
-    } else if (action == 11) {
+    } else if (action == ActionNumber::kUltimate) {
         const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
         m_dwUltimateEnd = now + static_cast<uint32_t>(row ? std::max(row->m_cooldown, 0) : 0);
         // The ultimate spends all anger, through the anger rules like every other change.
@@ -225,7 +225,7 @@ bool InterfaceBaseCharacter::CanDoAttack() {
         InterfaceGameMap* map = GetFitGameMap();
         if (map && map->IsAttackBlock(m_nSide, m_bGroupHeader, m_byBlockX, m_byBlockY)) return false;
     }
-    return CanDoAction(5);
+    return CanDoAction(ActionNumber::kAttack);
 }
 
 // ---- Hit marks ----------------------------------------------------------------------------
@@ -357,7 +357,7 @@ void InterfaceBaseCharacter::KnockTargetFloat(int32_t height, int32_t frames) {
 // A float hit on a unit already floating relaunches it from its present height: the priority
 // refuses a second float action, but the rise starts again.
 bool InterfaceBaseCharacter::DoFloating() {
-    const bool started = DoAction(15, false, false) != 0;
+    const bool started = DoAction(ActionNumber::kFloat, false, false) != 0;
     if (!started && m_nState != CHARSTATE_FLOATING) return false;
     m_bRising = true;
     m_ptFloatTop.x += m_ptFloatOffset.x;

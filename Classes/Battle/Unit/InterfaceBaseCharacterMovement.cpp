@@ -206,7 +206,7 @@ bool InterfaceBaseCharacter::CanDoMove() {
             if (move <= since && since < move + GCONST.LIANGCHESTAYFRAMES) return false;
         }
     }
-    return CanDoAction(2) || IsRunning();
+    return CanDoAction(ActionNumber::kMove) || IsRunning();
 }
 
 // ---- Outside the battle -------------------------------------------------------------------
