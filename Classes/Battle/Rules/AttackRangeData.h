@@ -8,6 +8,10 @@ struct SkillBase;
 struct EffectBase;
 
 struct AttackRangeData {
+    // Range kinds: a square of half size, or a rectangle of half width and half height.
+    static constexpr int32_t kSquare = 1;
+    static constexpr int32_t kRectangle = 2;
+
     int32_t kind = 0;
     int32_t extra = 0;       // carried by the row, read by nobody
     int32_t halfSize = 0;

@@ -276,7 +276,9 @@ public:
     // Not symmetric: the acting unit's side comes first; 2 fights for 0 and 3 for 1.
     static bool IsAllySide(int32_t a, int32_t b);
     static bool IsEnemySide(int32_t a, int32_t b) { return !IsAllySide(a, b); }
-    // Kind 0 a plain effect, 1 a buff effect, 2 a skill.
+    // What asks for targets: the kind of CanBeTarget and the source kind of NewFindTargetForAll.
+    enum TargetSource : int32_t { kSourceEffect = 0, kSourceBuffEffect = 1, kSourceSkill = 2 };
+    // Kind: a TargetSource.
     bool CanBeTarget(uint32_t attacker, int32_t skill, bool ignoreDeath, int32_t kind);
     bool IsCharInRange(uint32_t id);
     static bool IsPosInRangeForSkill(InterfaceBaseCharacter* caster, NPoint point,

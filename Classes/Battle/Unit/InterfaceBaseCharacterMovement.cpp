@@ -215,12 +215,12 @@ bool InterfaceBaseCharacter::OutsideBattle() {
     InterfaceGameMap* map = GetFitGameMap();
     if (map && !map->IsInBattelField(m_nOriginalSide, m_nX, IsLiangChe())) return true;
     int64_t w = GCONST.WARNINGDISTANT;
-    if (m_nRangeKind == 1) w = std::max<int64_t>(w, m_nRangeValue1);
-    else if (m_nRangeKind == 2) w = std::max<int64_t>(w, m_nRangeValue2);
+    if (m_nRangeKind == AttackRangeData::kSquare) w = std::max<int64_t>(w, m_nRangeValue1);
+    else if (m_nRangeKind == AttackRangeData::kRectangle) w = std::max<int64_t>(w, m_nRangeValue2);
     if (!m_pCharMgr) return false;
     // The fronts start from 0 and INT32_MAX; 64 bits keep the margin from wrapping.
-    if (m_nSide == 0 || m_nSide == 2) return m_nX < static_cast<int64_t>(m_pCharMgr->GetSideFrontX(1)) - w;
-    if (m_nSide == 1 || m_nSide == 3) return m_nX > static_cast<int64_t>(m_pCharMgr->GetSideFrontX(0)) + w;
+    if (SideGroup(m_nSide) == 0) return m_nX < static_cast<int64_t>(m_pCharMgr->GetSideFrontX(1)) - w;
+    if (SideGroup(m_nSide) == 1) return m_nX > static_cast<int64_t>(m_pCharMgr->GetSideFrontX(0)) + w;
     return false;
 }
 

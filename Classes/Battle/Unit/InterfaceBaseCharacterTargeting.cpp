@@ -70,6 +70,10 @@ void RemoveAtRandomUntil(UnitList& list, size_t keep, InterfaceGameMap* map) {
     while (list.size() > keep) RemoveAtRandom(list, map);
 }
 
+// Anti-buff flags of the target that refuse an attacker's buff effects, or its ultimate skill.
+constexpr uint32_t kAntiBuffEffects = 8;
+constexpr uint32_t kAntiUltimate = 4;
+
 bool Contains(const UnitList& list, const InterfaceBaseCharacter* unit) {
     return std::find(list.begin(), list.end(), unit) != list.end();
 }
@@ -89,16 +93,18 @@ bool InterfaceBaseCharacter::CanBeTarget(uint32_t attacker, int32_t skill, bool 
         if (m_bComboDead && !(attacker == m_dwKillerID && skill == m_nKillerSkill)) return false;
     }
     InterfaceBaseCharacter* source = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(attacker) : nullptr;
-    if (kind == 0 && source && IsAllySide(source->GetSide(), m_nSide)) return false;
+    if (kind == kSourceEffect && source && IsAllySide(source->GetSide(), m_nSide)) return false;
     if (m_bBuild && source && source->HasColor(Color::kFightsUnitsOnly)) return false;
 
     const SkillBase* row = g_Config.GetSkillBase(skill);
     const int32_t skillKind = row ? row->m_kind : 0;
-    if ((m_dwAntiBuffFlag & 8u) != 0 && skillKind != 3 && kind == 1) return false;
-    if ((m_dwAntiBuffFlag & 4u) != 0 && source && skill == source->GetEffectSkill()) return false;
-    if (HasColor(Color::kHidden) && skillKind != 3 && source && IsEnemySide(source->GetSide(), m_nSide))
+    if ((m_dwAntiBuffFlag & kAntiBuffEffects) != 0 && skillKind != SkillKind::kPassive && kind == kSourceBuffEffect)
         return false;
-    if (skillKind == 3 || skillKind == 6) return true;
+    if ((m_dwAntiBuffFlag & kAntiUltimate) != 0 && source && skill == source->GetEffectSkill()) return false;
+    if (HasColor(Color::kHidden) && skillKind != SkillKind::kPassive && source &&
+        IsEnemySide(source->GetSide(), m_nSide))
+        return false;
+    if (skillKind == SkillKind::kPassive || skillKind == SkillKind::kAnywhere) return true;
     InterfaceGameMap* map = GetFitGameMap();
     return map == nullptr || map->IsInBattelField(m_nOriginalSide, m_nX, IsLiangChe());
 }
@@ -113,8 +119,8 @@ bool InterfaceBaseCharacter::IsPosInRangeForSkill(InterfaceBaseCharacter* caster
     if (!range.HasExtent()) return true;
     const int64_t dx = std::llabs(static_cast<int64_t>(point.x) - caster->GetX());
     const int64_t dy = std::llabs(static_cast<int64_t>(point.y) - caster->GetY());
-    if (range.kind == 1) return dx <= range.halfSize && dy <= range.halfSize;
-    if (range.kind == 2) return dx <= range.halfWidth && dy <= range.halfHeight;
+    if (range.kind == AttackRangeData::kSquare) return dx <= range.halfSize && dy <= range.halfSize;
+    if (range.kind == AttackRangeData::kRectangle) return dx <= range.halfWidth && dy <= range.halfHeight;
     return true;
 }
 
@@ -276,18 +282,173 @@ bool InterfaceBaseCharacter::FindMoreHostility() {
 // ---- Targets of a skill or effect ---------------------------------------------------------
 
 bool InterfaceBaseCharacter::FindTargetDetailForSkill(int32_t rule, InterfaceBaseCharacter* unit) {
+    namespace D = SkillDetailRule;
     const bool hero = unit != nullptr && unit->IsBeHero();
-    switch (rule) {
-    case 1: case 2: case 3: return hero && unit->GetJob() == rule;
-    case 4: case 5: return hero && unit->GetGender() == rule - 3;
-    case 6: return hero && unit->IsMelee();
-    case 7: return hero && !unit->IsMelee();
-    case 8: case 9: case 10: case 11: return hero && unit->GetCamp() == rule - 7;
-    case 16: case 17: case 18: case 19: case 20: return hero;
-    case 25: case 26: return unit != nullptr && !unit->IsBeHero();
-    default: return true;
+    if (rule >= D::kJobFirst && rule <= D::kJobLast) return hero && unit->GetJob() == rule;
+    if (rule >= D::kGenderFirst && rule <= D::kGenderLast) return hero && unit->GetGender() == rule - 3;
+    if (rule == D::kMeleeHeroes) return hero && unit->IsMelee();
+    if (rule == D::kRangedHeroes) return hero && !unit->IsMelee();
+    if (rule >= D::kCampFirst && rule <= D::kCampLast) return hero && unit->GetCamp() == rule - 7;
+    if (rule >= D::kNearestHeroes && rule <= D::kHeroesFirst) return hero;
+    if (rule == D::kNearestNonHeroes || rule == D::kFarthestNonHeroes) return unit != nullptr && !unit->IsBeHero();
+    return true;
+}
+
+namespace {
+
+// What one search for the targets of a skill or effect asks, from its row and its caster.
+struct TargetQuery {
+    InterfaceBaseCharacter* caster = nullptr;
+    uint32_t casterId = 0;
+    int32_t skill = 0;
+    int32_t sourceKind = 0;
+    int32_t side = 0;
+    int32_t targetRule = 0;
+    int32_t detailRule = 0;
+    int32_t count = 0;
+    AttackRangeData range;
+    bool ignoreDeath = false;
+    bool mayFallBack = false;
+    bool testRange = false;
+    bool buildingsOk = false; // the caster's plain attack may hit buildings
+};
+
+// The rule, count and range by source kind: a skill's row, a buff effect's row, or only the
+// range of a plain effect's row. False when the row is missing or the kind unknown.
+bool ReadTargetQuery(int32_t effect, TargetQuery& q) {
+    using Source = InterfaceBaseCharacter;
+    const SkillBase* skillRow = g_Config.GetSkillBase(q.skill);
+    const bool passiveSkill = skillRow != nullptr && skillRow->m_kind == SkillKind::kPassive;
+    if (q.sourceKind == Source::kSourceSkill) {
+        if (!skillRow) return false;
+        q.targetRule = skillRow->m_targetRule;
+        q.detailRule = skillRow->m_detailRule;
+        q.count = skillRow->m_targetCount;
+        q.range = AttackRangeData::FromSkill(*skillRow);
+        q.mayFallBack = skillRow->m_noFallback == 0;
+    } else if (q.sourceKind == Source::kSourceBuffEffect || q.sourceKind == Source::kSourceEffect) {
+        const EffectBase* row = effect >= 1 ? g_Config.GetEffectBase(effect) : nullptr;
+        if (!row) return false;
+        q.range = AttackRangeData::FromEffect(*row);
+        if (q.sourceKind == Source::kSourceBuffEffect) {
+            q.targetRule = row->m_targetRule;
+            q.detailRule = row->m_detailRule;
+            q.count = row->m_targetCount;
+            q.ignoreDeath = true;
+            q.mayFallBack = row->m_noFallback == 0;
+        }
+    } else {
+        platform::log("NewFindTargetForAll: unknown source kind %d", q.sourceKind);
+        return false;
+    }
+    q.testRange = !passiveSkill && q.range.HasExtent();
+    return true;
+}
+
+// The detail rule and targetability; a unit placed by a target rule must also be in range and
+// may be a building only when buildings may be hit.
+bool PassesQuery(const TargetQuery& q, InterfaceBaseCharacter* unit, int32_t detail, bool placed) {
+    if (!unit || !InterfaceBaseCharacter::FindTargetDetailForSkill(detail, unit)) return false;
+    if (!unit->CanBeTarget(q.casterId, q.skill, q.ignoreDeath, q.sourceKind)) return false;
+    if (!placed) return true;
+    if (q.testRange && !InterfaceBaseCharacter::IsTargetInRangeForSkill(q.caster, unit, q.range)) return false;
+    return q.buildingsOk || !unit->IsBuild();
+}
+
+// Appends the candidates of the query's target rule that pass `detail`, each once.
+void CollectByTargetRule(const TargetQuery& q, InterfaceCharacterMgr* mgr,
+                         const std::map<uint32_t, InterfaceBaseCharacter*>& units, int32_t detail, UnitList& out) {
+    namespace T = SkillTargetRule;
+    auto add = [&](InterfaceBaseCharacter* unit) {
+        // A unit listed twice would be hit twice.
+        if (PassesQuery(q, unit, detail, true) && !Contains(out, unit)) out.push_back(unit);
+    };
+    const int32_t rule = q.targetRule;
+    if (rule == T::kAlliedHeroes || rule == T::kAlliedHeroesAtCentre || rule == T::kOtherAlliedHeroes) {
+        std::vector<uint32_t> heroes = mgr->GetHeroListBySide(0);
+        const std::vector<uint32_t> more = mgr->GetHeroListBySide(1);
+        heroes.insert(heroes.end(), more.begin(), more.end());
+        std::sort(heroes.begin(), heroes.end());
+        heroes.erase(std::unique(heroes.begin(), heroes.end()), heroes.end());
+        for (uint32_t id : heroes) {
+            InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
+            if (!unit || !InterfaceBaseCharacter::IsAllySide(q.side, unit->GetSide())) continue;
+            if (rule == T::kOtherAlliedHeroes && (q.caster == nullptr || unit == q.caster)) continue;
+            add(unit);
+        }
+    } else if (rule == T::kEnemies || rule == T::kEnemiesAtCentre) {
+        for (const auto& entry : units)
+            if (entry.second && InterfaceBaseCharacter::IsEnemySide(q.side, entry.second->GetSide())) add(entry.second);
+    } else if ((rule == T::kEnemiesAhead || rule == T::kEnemiesAheadAtCentre) && q.caster) {
+        const int32_t bx = q.caster->GetRealBlockX();
+        const bool facingRight = q.caster->GetCurAction().m_byDir == 0;
+        for (const auto& entry : units) {
+            InterfaceBaseCharacter* unit = entry.second;
+            if (!unit || !InterfaceBaseCharacter::IsEnemySide(q.side, unit->GetSide())) continue;
+            const int32_t ux = unit->GetRealBlockX();
+            if (facingRight ? ux >= bx - 1 : ux <= bx + 1) add(unit);
+        }
     }
 }
+
+// The detail rule of the second pass when too few were found, or 0 for none.
+int32_t FallbackDetailRule(int32_t detailRule) {
+    namespace D = SkillDetailRule;
+    if ((detailRule >= D::kJobFirst && detailRule <= D::kLowestLifeShareHeroes) ||
+        detailRule == D::kHighestLifeShareHeroes || detailRule == D::kHeroesFirst)
+        return D::kNearestNonHeroes;
+    if (detailRule == D::kFarthestHeroes) return D::kFarthestNonHeroes;
+    return 0;
+}
+
+// With at least two targets, the first building among them is dropped (only that one).
+void DropFirstBuilding(UnitList& out) {
+    if (out.size() < 2) return;
+    auto building = std::find_if(out.begin(), out.end(), [](InterfaceBaseCharacter* u) { return u->IsBuild(); });
+    if (building != out.end()) out.erase(building);
+}
+
+// The mean position of the targets, its y moved to the middle of the road there.
+NPoint CentreOnRoad(const UnitList& out, InterfaceGameMap* map) {
+    int64_t sx = 0;
+    int64_t sy = 0;
+    for (InterfaceBaseCharacter* unit : out) {
+        sx += unit->GetX();
+        sy += unit->GetY();
+    }
+    const int64_t n = static_cast<int64_t>(out.size());
+    NPoint point(static_cast<int32_t>(sx / n), static_cast<int32_t>(sy / n));
+    if (map) {
+        if (const RoadLineNode* zone = map->GetNextRoadZone(0, point)) {
+            if (zone->id == 0 || zone->id == 1) {
+                point.y = static_cast<int32_t>((zone->a.y + zone->b.y) * 0.5);
+            } else if (const RoadLineNode* before = map->GetNextRoadZone(zone, 1)) {
+                point.y = static_cast<int32_t>((zone->a.y + before->a.y + zone->b.y + before->b.y) * 0.25);
+            }
+        }
+    }
+    return point;
+}
+
+// A skill without targets aims along the caster's road: the farthest lane point, up to seven
+// cross lines ahead, that is still in range. False when none is.
+bool SearchAlongRoad(InterfaceBaseCharacter* caster, const AttackRangeData& range, NPoint& outPoint) {
+    InterfaceGameMap* casterMap = caster->GetFitGameMap();
+    const RoadLineNode* zone =
+        casterMap ? casterMap->GetNextRoadZone(caster->GetSide(), NPoint(caster->GetX(), caster->GetY())) : nullptr;
+    bool found = false;
+    for (int i = 0; i < 7 && zone; ++i) {
+        zone = casterMap->GetNextRoadZone(zone, caster->GetSide());
+        if (!zone) break;
+        const NPoint p = MapLanes::GetLanePoint(*zone, caster->GetPosLine());
+        if (!InterfaceBaseCharacter::IsPosInRangeForSkill(caster, p, range)) break;
+        outPoint = p;
+        found = true;
+    }
+    return found;
+}
+
+} // namespace
 
 int32_t InterfaceBaseCharacter::NewFindTargetForAll(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
                                                     int32_t skill, int32_t effect, int32_t sourceKind,
@@ -296,150 +457,44 @@ int32_t InterfaceBaseCharacter::NewFindTargetForAll(InterfaceCharacterMgr* mgr, 
                                                     const std::map<uint32_t, InterfaceBaseCharacter*>* candidates) {
     out.clear();
     if (!mgr) return 0;
-    const uint32_t casterId = caster ? caster->GetID() : 0;
-    bool buildingsOk = false;
+    TargetQuery q;
+    q.caster = caster;
+    q.casterId = caster ? caster->GetID() : 0;
+    q.skill = skill;
+    q.sourceKind = sourceKind;
+    q.side = side;
     if (caster) {
-        side = caster->GetSide();
-        buildingsOk = skill == caster->GetAttackSkill();
+        q.side = caster->GetSide();
+        q.buildingsOk = skill == caster->GetAttackSkill();
     }
+    if (!ReadTargetQuery(effect, q)) return 0;
 
-    int32_t targetRule = 0;
-    int32_t detailRule = 0;
-    int32_t count = 0;
-    AttackRangeData range;
-    bool ignoreDeath = false;
-    bool mayFallBack = false;
-    const SkillBase* skillRow = g_Config.GetSkillBase(skill);
-    const bool passiveSkill = skillRow != nullptr && skillRow->m_kind == 3;
-    if (sourceKind == 2) {
-        if (!skillRow) return 0;
-        targetRule = skillRow->m_targetRule;
-        detailRule = skillRow->m_detailRule;
-        count = skillRow->m_targetCount;
-        range = AttackRangeData::FromSkill(*skillRow);
-        mayFallBack = skillRow->m_noFallback == 0;
-    } else if (sourceKind == 1 || sourceKind == 0) {
-        const EffectBase* row = effect >= 1 ? g_Config.GetEffectBase(effect) : nullptr;
-        if (!row) return 0;
-        range = AttackRangeData::FromEffect(*row);
-        if (sourceKind == 1) {
-            targetRule = row->m_targetRule;
-            detailRule = row->m_detailRule;
-            count = row->m_targetCount;
-            ignoreDeath = true;
-            mayFallBack = row->m_noFallback == 0;
-        }
-    } else {
-        platform::log("NewFindTargetForAll: unknown source kind %d", sourceKind);
-        return 0;
-    }
-    const bool testRange = !passiveSkill && range.HasExtent();
-
-    auto passes = [&](InterfaceBaseCharacter* unit, int32_t detail, bool placed) {
-        if (!unit || !FindTargetDetailForSkill(detail, unit)) return false;
-        if (!unit->CanBeTarget(casterId, skill, ignoreDeath, sourceKind)) return false;
-        if (!placed) return true;
-        if (testRange && !IsTargetInRangeForSkill(caster, unit, range)) return false;
-        return buildingsOk || !unit->IsBuild();
-    };
-
-    // Rules 0 and 1 name their one target and answer at once.
-    if (targetRule == 0 || targetRule == 1) {
-        InterfaceBaseCharacter* only = targetRule == 0 ? given : caster;
-        if (!passes(only, detailRule, false)) return 0;
+    // The given unit and the caster are the one target of their rules, answered at once.
+    if (q.targetRule == SkillTargetRule::kGivenUnit || q.targetRule == SkillTargetRule::kCaster) {
+        InterfaceBaseCharacter* only = q.targetRule == SkillTargetRule::kGivenUnit ? given : caster;
+        if (!PassesQuery(q, only, q.detailRule, false)) return 0;
         out.push_back(only);
         return 1;
     }
 
     const std::map<uint32_t, InterfaceBaseCharacter*>& units = candidates ? *candidates : mgr->GetCharacterMap();
-    auto collect = [&](int32_t detail) {
-        auto add = [&](InterfaceBaseCharacter* unit) {
-            // A unit listed twice would be hit twice.
-            if (passes(unit, detail, true) && !Contains(out, unit)) out.push_back(unit);
-        };
-        if (targetRule == 2 || targetRule == 13 || targetRule == 3) {
-            std::vector<uint32_t> heroes = mgr->GetHeroListBySide(0);
-            const std::vector<uint32_t> more = mgr->GetHeroListBySide(1);
-            heroes.insert(heroes.end(), more.begin(), more.end());
-            std::sort(heroes.begin(), heroes.end());
-            heroes.erase(std::unique(heroes.begin(), heroes.end()), heroes.end());
-            for (uint32_t id : heroes) {
-                InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
-                if (!unit || !IsAllySide(side, unit->GetSide())) continue;
-                if (targetRule == 3 && (caster == nullptr || unit == caster)) continue;
-                add(unit);
-            }
-        } else if (targetRule == 4 || targetRule == 12) {
-            for (const auto& entry : units)
-                if (entry.second && IsEnemySide(side, entry.second->GetSide())) add(entry.second);
-        } else if ((targetRule == 6 || targetRule == 10) && caster) {
-            const int32_t bx = caster->GetRealBlockX();
-            const bool facingRight = caster->GetCurAction().m_byDir == 0;
-            for (const auto& entry : units) {
-                InterfaceBaseCharacter* unit = entry.second;
-                if (!unit || !IsEnemySide(side, unit->GetSide())) continue;
-                const int32_t ux = unit->GetRealBlockX();
-                if (facingRight ? ux >= bx - 1 : ux <= bx + 1) add(unit);
-            }
-        }
-    };
-    collect(detailRule);
-
-    if (mayFallBack && count > 0 && static_cast<int64_t>(out.size()) < count) {
-        if ((detailRule >= 1 && detailRule <= 17) || detailRule == 19 || detailRule == 20)
-            collect(25);
-        else if (detailRule == 18)
-            collect(26);
+    CollectByTargetRule(q, mgr, units, q.detailRule, out);
+    if (q.mayFallBack && q.count > 0 && static_cast<int64_t>(out.size()) < q.count) {
+        if (const int32_t fallback = FallbackDetailRule(q.detailRule)) CollectByTargetRule(q, mgr, units, fallback, out);
     }
-
-    if (out.size() >= 2) {
-        auto building = std::find_if(out.begin(), out.end(), [](InterfaceBaseCharacter* u) { return u->IsBuild(); });
-        if (building != out.end()) out.erase(building);
-    }
+    DropFirstBuilding(out);
 
     InterfaceGameMap* map = mgr->GetFitGameMap();
     if (!map && caster) map = caster->GetFitGameMap();
     // A negative count keeps every candidate.
-    if (detailRule != 22 && count >= 0 && static_cast<int64_t>(out.size()) > count)
-        CompareFindResult(detailRule, count, caster, out, map);
+    if (q.detailRule != SkillDetailRule::kKeepAll && q.count >= 0 && static_cast<int64_t>(out.size()) > q.count)
+        CompareFindResult(q.detailRule, q.count, caster, out, map);
 
-    if (sourceKind == 2 && (targetRule == 10 || targetRule == 12 || targetRule == 13) && !out.empty()) {
-        int64_t sx = 0;
-        int64_t sy = 0;
-        for (InterfaceBaseCharacter* unit : out) {
-            sx += unit->GetX();
-            sy += unit->GetY();
-        }
-        const int64_t n = static_cast<int64_t>(out.size());
-        NPoint point(static_cast<int32_t>(sx / n), static_cast<int32_t>(sy / n));
-        if (map) {
-            if (const RoadLineNode* zone = map->GetNextRoadZone(0, point)) {
-                if (zone->id == 0 || zone->id == 1) {
-                    point.y = static_cast<int32_t>((zone->a.y + zone->b.y) * 0.5);
-                } else if (const RoadLineNode* before = map->GetNextRoadZone(zone, 1)) {
-                    point.y = static_cast<int32_t>((zone->a.y + before->a.y + zone->b.y + before->b.y) * 0.25);
-                }
-            }
-        }
-        outPoint = point;
+    if (sourceKind == kSourceSkill && SkillTargetRule::IsAtCentre(q.targetRule) && !out.empty()) {
+        outPoint = CentreOnRoad(out, map);
         return 2;
     }
-
-    if (out.empty() && sourceKind == 2 && caster) {
-        InterfaceGameMap* casterMap = caster->GetFitGameMap();
-        const RoadLineNode* zone =
-            casterMap ? casterMap->GetNextRoadZone(caster->GetSide(), NPoint(caster->GetX(), caster->GetY())) : nullptr;
-        bool found = false;
-        for (int i = 0; i < 7 && zone; ++i) {
-            zone = casterMap->GetNextRoadZone(zone, caster->GetSide());
-            if (!zone) break;
-            const NPoint p = MapLanes::GetLanePoint(*zone, caster->GetPosLine());
-            if (!IsPosInRangeForSkill(caster, p, range)) break;
-            outPoint = p;
-            found = true;
-        }
-        return found ? 2 : 0;
-    }
+    if (out.empty() && sourceKind == kSourceSkill && caster) return SearchAlongRoad(caster, q.range, outPoint) ? 2 : 0;
     return out.empty() ? 0 : 1;
 }
 
@@ -452,12 +507,12 @@ void InterfaceBaseCharacter::CompareFindResult(int32_t rule, int32_t count, Inte
 
     bool (*unitOrder)(InterfaceBaseCharacter*, InterfaceBaseCharacter*) = nullptr;
     switch (rule) {
-    case 12: unitOrder = sortfunc_fighthigh; break;
-    case 13: unitOrder = sortfunc_fightlow; break;
-    case 14: unitOrder = sortfunc_lifehigh; break;
-    case 15: unitOrder = sortfunc_lifelow; break;
-    case 17: unitOrder = sortfunc_lowpercent; break;
-    case 19: unitOrder = sortfunc_highpercent; break;
+    case SkillDetailRule::kMostFight: unitOrder = sortfunc_fighthigh; break;
+    case SkillDetailRule::kLeastFight: unitOrder = sortfunc_fightlow; break;
+    case SkillDetailRule::kMostLife: unitOrder = sortfunc_lifehigh; break;
+    case SkillDetailRule::kLeastLife: unitOrder = sortfunc_lifelow; break;
+    case SkillDetailRule::kLowestLifeShareHeroes: unitOrder = sortfunc_lowpercent; break;
+    case SkillDetailRule::kHighestLifeShareHeroes: unitOrder = sortfunc_highpercent; break;
     default: break;
     }
     if (unitOrder) {
@@ -468,10 +523,10 @@ void InterfaceBaseCharacter::CompareFindResult(int32_t rule, int32_t count, Inte
 
     bool (*pairOrder)(const CharDistant&, const CharDistant&) = nullptr;
     switch (rule) {
-    case 16: case 25: pairOrder = sortfunc_distantclose; break;
-    case 18: case 26: pairOrder = sortfunc_distantfar; break;
-    case 23: pairOrder = sortfunc_distantclose_unit; break;
-    case 24: pairOrder = sortfunc_distantfar_unit; break;
+    case SkillDetailRule::kNearestHeroes: case SkillDetailRule::kNearestNonHeroes: pairOrder = sortfunc_distantclose; break;
+    case SkillDetailRule::kFarthestHeroes: case SkillDetailRule::kFarthestNonHeroes: pairOrder = sortfunc_distantfar; break;
+    case SkillDetailRule::kNearestUnits: pairOrder = sortfunc_distantclose_unit; break;
+    case SkillDetailRule::kFarthestUnits: pairOrder = sortfunc_distantfar_unit; break;
     default: break;
     }
     if (pairOrder) {
@@ -496,7 +551,7 @@ void InterfaceBaseCharacter::CompareFindResult(int32_t rule, int32_t count, Inte
         return;
     }
 
-    if (rule == 20) {
+    if (rule == SkillDetailRule::kHeroesFirst) {
         UnitList heroes;
         UnitList others;
         for (InterfaceBaseCharacter* unit : list) (unit->IsBeHero() ? heroes : others).push_back(unit);

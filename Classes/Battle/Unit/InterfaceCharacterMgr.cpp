@@ -423,10 +423,10 @@ uint32_t InterfaceCharacterMgr::GetClosestEnemyID(InterfaceBaseCharacter* unit)
         return 0;
     int columns = 0;
     int rows = 0;
-    if (unit->GetSearchMode() == 1) {
+    if (unit->GetSearchMode() == AttackRangeData::kSquare) {
         columns = unit->GetSearchRadius() / bw;
         rows = unit->GetSearchRadius() / bh;
-    } else if (unit->GetSearchMode() == 2) {
+    } else if (unit->GetSearchMode() == AttackRangeData::kRectangle) {
         columns = unit->GetSearchWidth() / bw;
         rows = unit->GetSearchHeight() / bh;
     } else {
