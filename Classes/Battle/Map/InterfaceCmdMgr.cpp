@@ -52,13 +52,13 @@ void InterfaceCmdMgr::DealAllCommands(InterfaceGameMap& map)
             continue;
         }
         switch (cmd.type) {
-        case 0:
+        case InputCmd::kHeroButton:
             charMgr->DoClickHeroButton(cmd.parameter);
             break;
-        case 1:
+        case InputCmd::kLinkSkillChoice:
             charMgr->DoStartLinkSkillByUI(cmd.parameter);
             break;
-        case 2:
+        case InputCmd::kForceAttack:
             charMgr->DoDealForceAttackClick(static_cast<uint32_t>(cmd.parameter));
             break;
         default:

@@ -10,9 +10,14 @@ class InterfaceGameMap;
 // One command: the logic frame it applies at (0 = at once), a word producers set to 0 and nothing
 // reads, the kind and its parameter.
 struct InputCmd {
+    // Command types.
+    static constexpr int32_t kHeroButton = 0;
+    static constexpr int32_t kLinkSkillChoice = 1;
+    static constexpr int32_t kForceAttack = 2;
+
     int32_t frame = 0;
     int32_t reserved = 0;
-    int32_t type = 0;      // 0 hero button, 1 link skill chosen on the HUD, 2 forced attack
+    int32_t type = 0;      // hero button, link skill chosen on the HUD, or forced attack
     int32_t parameter = 0; // button index, offered link-skill choice, or the attacked unit's id
 };
 

@@ -509,12 +509,12 @@ uint32_t InterfaceGameMap::GetHeiPingFrame(int type) const
 
 int InterfaceGameMap::GetHeiPingType() const
 {
-    if (m_heiPingFrame[2] >= m_superFrames)
-        return 2;
-    if (m_heiPingFrame[1] >= m_logicFrames)
-        return 1;
-    if (m_heiPingFrame[3] >= m_logicFrames)
-        return 3;
+    if (m_heiPingFrame[kHeiPingLinkSkill] >= m_superFrames)
+        return kHeiPingLinkSkill;
+    if (m_heiPingFrame[kHeiPingUltimate] >= m_logicFrames)
+        return kHeiPingUltimate;
+    if (m_heiPingFrame[kHeiPingOther] >= m_logicFrames)
+        return kHeiPingOther;
     return 0;
 }
 
@@ -529,10 +529,10 @@ bool InterfaceGameMap::IsEscapeHeiPingFrame() const
         return true;
     const int64_t superFrames = m_superFrames;
     const int64_t logicFrames = m_logicFrames;
-    if (static_cast<int64_t>(m_heiPingFrame[2]) + GCONST.FORBIDDENAFTERHEIPING >= superFrames)
+    if (static_cast<int64_t>(m_heiPingFrame[kHeiPingLinkSkill]) + GCONST.FORBIDDENAFTERHEIPING >= superFrames)
         return false;
-    return static_cast<int64_t>(m_heiPingFrame[1]) + 2 < logicFrames &&
-           static_cast<int64_t>(m_heiPingFrame[3]) + 2 < logicFrames;
+    return static_cast<int64_t>(m_heiPingFrame[kHeiPingUltimate]) + 2 < logicFrames &&
+           static_cast<int64_t>(m_heiPingFrame[kHeiPingOther]) + 2 < logicFrames;
 }
 
 // ---------------------------------------------------------------- level

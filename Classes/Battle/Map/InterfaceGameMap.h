@@ -168,6 +168,9 @@ public:
     bool IsEveryoneIdle(bool strict) const;
 
     // ---- Black screen ("HeiPing"): types 1 and 3 end in logic frames, type 2 in super frames.
+    static constexpr int kHeiPingUltimate = 1;  // a unit's ultimate skill
+    static constexpr int kHeiPingLinkSkill = 2; // a link skill
+    static constexpr int kHeiPingOther = 3;
     // Raises the end frame of type 1, 2 or 3 to at least `frame`; never lowers it.
     void SetHeiPingFrame(int type, uint32_t frame);
     // End frame of types 0 to 3; 0 for any other type.

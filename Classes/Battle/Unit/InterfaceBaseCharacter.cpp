@@ -514,7 +514,7 @@ void InterfaceBaseCharacter::UpdateActionRunning() {
         animate = false;
         move = false;
         switch (map->GetHeiPingType()) {
-        case 1:
+        case InterfaceGameMap::kHeiPingUltimate:
             if (m_bHeiPing) {
                 animate = true;
                 move = true;
@@ -523,7 +523,7 @@ void InterfaceBaseCharacter::UpdateActionRunning() {
                 animate = reacting;
             }
             break;
-        case 2:
+        case InterfaceGameMap::kHeiPingLinkSkill:
             if (m_bHighLightByLinkSkill) {
                 move = true;
                 animate = reacting;
@@ -654,89 +654,120 @@ void InterfaceBaseCharacter::UpdateBehavior() {
 
     switch (m_nState) {
     case CHARSTATE_HIDDEN:
-        if (levelFrame < m_dwIdleHidFrames)
-            DoAction(ActionNumber::kIdle, true, false);
-        else
-            ChangeState(CHARSTATE_NORMAL);
+        UpdateHidden(levelFrame);
         break;
-
     case CHARSTATE_FLOATING:
         StepFloating();
         break;
-
     case CHARSTATE_COMBODEAD:
-        if (CountLiveComboHolders() == 0) {
-            ChangeState(CHARSTATE_DEAD);
-        } else {
-            const uint16_t pending = m_wNextAction;
-            const bool flag = m_bNextActionFlag;
-            const bool force = m_bNextActionForce;
-            PushNextAction(ActionNumber::kNone, false, false);
-            if (pending == ActionNumber::kFloat)
-                DoAction(ActionNumber::kFloat, flag, force);
-            else if (m_bHitedByFloat)
-                DoFloating();
-            else if (m_bHitedByRepel)
-                DoRepeling();
-            else if (m_bHited)
-                DoHited();
-            else if (!IsIdleing())
-                DoAction(ActionNumber::kIdle, false, false);
-        }
+        UpdateComboDead();
         break;
-
     case CHARSTATE_DEAD:
         break;
-
     default:
-        if (GetHp() <= 0) {
-            ChangeState(CHARSTATE_DEAD);
-        } else if (m_wNextAction != 0) {
-            const uint16_t action = m_wNextAction;
-            const bool flag = m_bNextActionFlag;
-            const bool force = m_bNextActionForce;
-            PushNextAction(ActionNumber::kNone, false, false);
-            DoAction(action, flag, force);
-        } else if (IsMaskByHeiPing()) {
-            DoHitedActOnHeiPing();
-        } else if (!DoHitedActOnNormal()) {
-            // Decision step.
-            if (m_dwBelongGroup != 0) m_bWaitHeaderCommand = false;
-            if (m_bHero || m_bGroupHeader || m_bSkillClicked || IsDisordering())
-                m_bNeedDealAi = true;
-            if (!m_bNeedDealAi) {
-                if (IsRunning()) {
-                    if (m_nX == m_nMoveToX && m_nY == m_nMoveToY)
-                        m_bNeedDealAi = true;
-                    else
-                        ActMoveTo();
-                } else if (levelFrame % 12u == m_dwID % 12u) {
-                    m_bNeedDealAi = true;
-                } else if (m_bHited) {
-                    DoHited();
-                } else if (IsActioning(ActionNumber::kNone)) {
-                    ActIdle();
-                }
-            }
-            if (m_bNeedDealAi) {
-                if (IsAllIdleOnBeginning()) {
-                    ActIdle();
-                } else if (LevelSuccess()) {
-                    DoSuccess();
-                } else if (IsAttacking()) {
-                    // the running attack decides nothing
-                } else if (IsDisordering() && DoDisordering()) {
-                    // the disorder moved the unit
-                } else {
-                    RunBehaviorTree();
-                }
-                m_bNeedDealAi = false;
-            }
-        }
+        UpdateLiving(levelFrame);
         break;
     }
+    ClearFrameHitMarks();
+}
 
-    // The frame's hit marks.
+void InterfaceBaseCharacter::UpdateHidden(uint32_t levelFrame) {
+    if (levelFrame < m_dwIdleHidFrames)
+        DoAction(ActionNumber::kIdle, true, false);
+    else
+        ChangeState(CHARSTATE_NORMAL);
+}
+
+void InterfaceBaseCharacter::UpdateComboDead() {
+    if (CountLiveComboHolders() == 0) {
+        ChangeState(CHARSTATE_DEAD);
+        return;
+    }
+    const uint16_t pending = m_wNextAction;
+    const bool flag = m_bNextActionFlag;
+    const bool force = m_bNextActionForce;
+    PushNextAction(ActionNumber::kNone, false, false);
+    if (pending == ActionNumber::kFloat)
+        DoAction(ActionNumber::kFloat, flag, force);
+    else if (m_bHitedByFloat)
+        DoFloating();
+    else if (m_bHitedByRepel)
+        DoRepeling();
+    else if (m_bHited)
+        DoHited();
+    else if (!IsIdleing())
+        DoAction(ActionNumber::kIdle, false, false);
+}
+
+void InterfaceBaseCharacter::UpdateLiving(uint32_t levelFrame) {
+    if (GetHp() <= 0)
+        ChangeState(CHARSTATE_DEAD);
+    else if (m_wNextAction != ActionNumber::kNone)
+        StartPendingAction();
+    else if (IsMaskByHeiPing())
+        DoHitedActOnHeiPing();
+    else if (!DoHitedActOnNormal())
+        DecisionStep(levelFrame);
+}
+
+void InterfaceBaseCharacter::StartPendingAction() {
+    const uint16_t action = m_wNextAction;
+    const bool flag = m_bNextActionFlag;
+    const bool force = m_bNextActionForce;
+    PushNextAction(ActionNumber::kNone, false, false);
+    DoAction(action, flag, force);
+}
+
+void InterfaceBaseCharacter::DecisionStep(uint32_t levelFrame) {
+    if (m_dwBelongGroup != 0) m_bWaitHeaderCommand = false;
+    if (DecidesEveryFrame())
+        m_bNeedDealAi = true;
+    if (!m_bNeedDealAi)
+        WaitForDecision(levelFrame);
+    if (m_bNeedDealAi) {
+        Decide();
+        m_bNeedDealAi = false;
+    }
+}
+
+// Heroes, group leaders, units with a clicked skill and disordered units. The disorder test,
+// which records the disorder, runs only for the others.
+bool InterfaceBaseCharacter::DecidesEveryFrame() {
+    return m_bHero || m_bGroupHeader || m_bSkillClicked || IsDisordering();
+}
+
+// A walking unit decides when it arrives, the others on their frame of every 12; until then a
+// hit is played and an ended action becomes idle.
+void InterfaceBaseCharacter::WaitForDecision(uint32_t levelFrame) {
+    if (IsRunning()) {
+        if (m_nX == m_nMoveToX && m_nY == m_nMoveToY)
+            m_bNeedDealAi = true;
+        else
+            ActMoveTo();
+    } else if (levelFrame % 12u == m_dwID % 12u) {
+        m_bNeedDealAi = true;
+    } else if (m_bHited) {
+        DoHited();
+    } else if (IsActioning(ActionNumber::kNone)) {
+        ActIdle();
+    }
+}
+
+void InterfaceBaseCharacter::Decide() {
+    if (IsAllIdleOnBeginning()) {
+        ActIdle();
+    } else if (LevelSuccess()) {
+        DoSuccess();
+    } else if (IsAttacking()) {
+        // the running attack decides nothing
+    } else if (IsDisordering() && DoDisordering()) {
+        // the disorder moved the unit
+    } else {
+        RunBehaviorTree();
+    }
+}
+
+void InterfaceBaseCharacter::ClearFrameHitMarks() {
     m_bHited = false;
     m_bHitedByFloat = false;
     m_bHitedByRepel = false;

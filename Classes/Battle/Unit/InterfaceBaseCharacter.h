@@ -564,7 +564,20 @@ protected:
     void TellHolderRemoveFromComboTarget(const COMBOATTACKINFO& info);
     Magic_Show_s* FindMagicShow(int32_t id) const;
     void RunBehaviorTree();
+    // The phases of UpdateBehavior, by state.
+    void UpdateHidden(uint32_t levelFrame);
     void StepFloating();
+    void UpdateComboDead();
+    void UpdateLiving(uint32_t levelFrame);
+    // A pushed action starts over whatever runs.
+    void StartPendingAction();
+    // Whether the unit decides this frame, then the decision: idle at the beginning, the win,
+    // the running attack, the disorder or the behaviour tree.
+    void DecisionStep(uint32_t levelFrame);
+    bool DecidesEveryFrame();
+    void WaitForDecision(uint32_t levelFrame);
+    void Decide();
+    void ClearFrameHitMarks();
     void DealShunYiMove();
     void DealShunYiBack();
     void DealRepelingMove();
