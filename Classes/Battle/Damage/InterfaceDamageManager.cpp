@@ -436,7 +436,7 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
     const SkillBase* skill = skillId != 0 ? FindSkill(skillId) : nullptr;
     if (!skill)
         return DamagetResult();
-    return CalFightDamage(attackerId, targetId, SkillRule(*skill, level, ruleIndex), skill->m_kind == 2,
+    return CalFightDamage(attackerId, targetId, SkillRule(*skill, level, ruleIndex), skill->m_kind == SkillKind::kHeal,
                           DamagetResult::kHit, refValue, skillId, noRecalc, attackerIds);
 }
 

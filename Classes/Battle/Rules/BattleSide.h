@@ -7,3 +7,10 @@ constexpr int SideGroup(int side)
 {
     return (side == 0 || side == 2) ? 0 : (side == 1 || side == 3) ? 1 : -1;
 }
+
+// A side that walks the other way, for road queries against the walking direction: 1 for the
+// camp of sides 0 and 2, else 0.
+constexpr int ReverseSide(int side)
+{
+    return SideGroup(side) == 0 ? 1 : 0;
+}

@@ -20,11 +20,6 @@
 
 namespace {
 
-// A side that walks the other way: 1 for the camp of sides 0 and 2, else 0.
-int32_t ReverseSide(int32_t side) {
-    return SideGroup(side) == 0 ? 1 : 0;
-}
-
 bool WalksRight(int32_t side) {
     return SideGroup(side) == 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "BattleSide.h"
 #include "CharacterColorBits.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
@@ -249,8 +250,7 @@ bool InterfaceBaseCharacter::OfflineFindEnemy() {
                         (m_nOriginalSide == 1 && enemy->GetX() > m_nX);
     if (!behind) return false;
     InterfaceGameMap* map = GetFitGameMap();
-    const int32_t reverseSide = (m_nSide == 0 || m_nSide == 2) ? 1 : 0;
-    const RoadLineNode* zone = map ? map->GetNextRoadZone(reverseSide, NPoint(m_nX, m_nY)) : nullptr;
+    const RoadLineNode* zone = map ? map->GetNextRoadZone(ReverseSide(m_nSide), NPoint(m_nX, m_nY)) : nullptr;
     if (!zone) return false;
     if (zone->id != m_nRoadZone) {
         m_nRoadZone = zone->id;
