@@ -47,6 +47,27 @@ std::vector<uint32_t> UnitsHitBy(InterfaceBaseCharacter* caster, Magic_Show_s* s
     return ids;
 }
 
+// Anti-buff flags that refuse a knock-up, a knock-back.
+constexpr uint32_t kAntiFloat = 1;
+constexpr uint32_t kAntiRepel = 2;
+
+// Hands `visit` each unit a knock of entry `index` of the skill's float or repel list reaches,
+// with the entry: the units hit by the show or the current action, heroes only when the skill
+// is the caster's effect skill (or there is no caster). Nothing for an entry the list lacks.
+template <typename Visit>
+void ForEachKnocked(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster, int32_t skill,
+                    const std::vector<FloatData>& list, int32_t index, Magic_Show_s* show, Visit visit) {
+    if (!mgr || index < 0 || index >= static_cast<int32_t>(list.size())) return;
+    const FloatData& entry = list[static_cast<size_t>(index)];
+    const bool heroesToo = caster == nullptr || skill == caster->GetEffectSkill();
+    for (uint32_t id : UnitsHitBy(caster, show)) {
+        InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
+        if (!unit) continue;
+        if (unit->IsBeHero() && !heroesToo) continue;
+        visit(unit, entry);
+    }
+}
+
 } // namespace
 
 // ---- Priority -----------------------------------------------------------------------------
@@ -306,38 +327,30 @@ void InterfaceBaseCharacter::SetHitedByRepel(bool flag, uint32_t attacker, int32
 void InterfaceBaseCharacter::OnKnockFloat(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
                                           int32_t skill, int32_t index, Magic_Show_s* show) {
     const SkillBase* row = g_Config.GetSkillBase(skill);
-    if (!mgr || !row || index < 0 || index >= static_cast<int32_t>(row->m_floatList.size())) return;
-    const FloatData& entry = row->m_floatList[static_cast<size_t>(index)];
+    if (!row) return;
     const uint32_t casterId = caster ? caster->GetID() : 0;
-    const bool heroesToo = caster == nullptr || skill == caster->GetEffectSkill();
-    for (uint32_t id : UnitsHitBy(caster, show)) {
-        InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
-        if (!unit) continue;
-        if (unit->IsFloating() && unit->GetFloatingAttacker() != casterId) continue;
-        if ((unit->GetAntiBuffFlag() & 1u) != 0 || unit->IsBingDong() || unit->IsWuDi() ||
+    ForEachKnocked(mgr, caster, skill, row->m_floatList, index, show,
+                   [casterId](InterfaceBaseCharacter* unit, const FloatData& entry) {
+        if (unit->IsFloating() && unit->GetFloatingAttacker() != casterId) return;
+        if ((unit->GetAntiBuffFlag() & kAntiFloat) != 0 || unit->IsBingDong() || unit->IsWuDi() ||
             unit->HasColor(Color::kStunBit35))
-            continue;
-        if (unit->IsBeHero() && !heroesToo) continue;
+            return;
         unit->SetHitedByFloat(true, casterId, entry.m_first, entry.m_second);
-    }
+    });
 }
 
 void InterfaceBaseCharacter::OnKnockRepel(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
                                           int32_t skill, int32_t index, Magic_Show_s* show) {
     const SkillBase* row = g_Config.GetSkillBase(skill);
-    if (!mgr || !row || index < 0 || index >= static_cast<int32_t>(row->m_repelList.size())) return;
-    const FloatData& entry = row->m_repelList[static_cast<size_t>(index)];
+    if (!row) return;
     const uint32_t casterId = caster ? caster->GetID() : 0;
-    const bool heroesToo = caster == nullptr || skill == caster->GetEffectSkill();
-    for (uint32_t id : UnitsHitBy(caster, show)) {
-        InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
-        if (!unit) continue;
-        if (unit->IsRepeling() && unit->GetRepelingAttacker() != casterId) continue;
-        if ((unit->GetAntiBuffFlag() & 2u) != 0 || unit->IsWuDi()) continue;
-        if (unit->IsBeHero() && !heroesToo) continue;
+    ForEachKnocked(mgr, caster, skill, row->m_repelList, index, show,
+                   [casterId, caster](InterfaceBaseCharacter* unit, const FloatData& entry) {
+        if (unit->IsRepeling() && unit->GetRepelingAttacker() != casterId) return;
+        if ((unit->GetAntiBuffFlag() & kAntiRepel) != 0 || unit->IsWuDi()) return;
         const bool backwards = caster ? caster->GetCurAction().m_byDir == 1 : unit->GetOriginalSide() == 0;
         unit->SetHitedByRepel(true, casterId, entry.m_first, entry.m_second, backwards);
-    }
+    });
 }
 
 void InterfaceBaseCharacter::KnockTargetFloat(int32_t height, int32_t frames) {
