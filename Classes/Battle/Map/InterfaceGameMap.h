@@ -276,15 +276,34 @@ public:
     // A unit died that may be a special NPC (or the last member of a special group): kept when
     // one of the three death maps names it.
     void AddSpecialNpcDead(uint32_t id);
-    // ---- Statistics of the damage dealt (totals saturate at the 32-bit limits).
+    // ---- Statistics kept for scripts and the result. Damage sums are 64-bit.
+    void AddStatistics_NumKillHero() { ++m_statKillHero; }
+    void AddStatistics_NumKillCreep() { ++m_statKillCreep; }
     void AddStatistics_NumSelfDamage(int64_t value);
-    int GetStatistics_NumSelfDamage() const { return m_statSelfDamage; }
+    int GetStatistics_NumKillHero() const { return m_statKillHero; }
+    int GetStatistics_NumKillCreep() const { return m_statKillCreep; }
+    int64_t GetStatistics_NumSelfDamage() const { return m_statSelfDamage; }
     // Side 0's map for side 0, side 1's for any other side.
     void AddStatistics_HeroDamage(int side, int heroId, int64_t value);
-    const std::map<int, int>& GetStatistics_HeroDamage(int side) const
+    const std::map<int, int64_t>& GetStatistics_HeroDamage(int side) const
     {
         return m_heroDamage[side == 0 ? 0 : 1];
     }
+
+    // ---- Result figures (CalLevelResultInfo fills them when the level ends).
+    int GetCostTime() const { return m_costTime; }
+    int GetSelfDeadHero() const { return m_selfDeadHero; }
+    // Hit points left in ten-thousandths of the maximum, summed over a side's living units.
+    int GetEnemyHpLeft() const { return m_enemyHpLeft; }
+    int GetSelfHpLeft() const { return m_selfHpLeft; }
+    int GetEnemyKilled() const { return m_enemyKilled; }
+    int GetEnemyTotal() const { return m_enemyTotal; }
+    // Own damage total, saturated at the 32-bit limits.
+    int GetSelfDamage() const { return m_selfDamage; }
+    // Writes the battle shot to the result path when one is set.
+    void SaveResult();
+    const std::string& GetResultPath() const { return m_resultPath; }
+    void SetResultPath(const std::string& path) { m_resultPath = path; }
 
     // The view origin in map pixels; unit visuals are placed at their map position minus it.
     // Only the client moves it; the headless map keeps (0, 0).
@@ -329,6 +348,12 @@ protected:
     void EndLevel(int endCode, bool headless);
     bool HasPlayers() const;
     void CreatePools();
+    // The condition of one end code bit, met or not (CheckLevelEnd asks only for set bits).
+    bool IsEndConditionMet(int bit);
+    // No NPC wave of the level is still to come.
+    bool AreNpcWavesOver() const;
+    // No hero of that original side in the hero list is alive or about to return to life.
+    bool AreHeroesOfSideDown(int side);
 
     // ======== Derived caches and pools: rebuilt from the GameMapState, never compared. ========
 

@@ -62,6 +62,7 @@ public:
 
     using InterfaceCharacterMgr::m_alert;
     using InterfaceCharacterMgr::m_forceAttackId;
+    using InterfaceCharacterMgr::m_deadHeroes;
 
 private:
     void Unlink(FakeCharacter& unit);
