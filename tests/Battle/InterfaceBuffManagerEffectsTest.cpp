@@ -466,6 +466,81 @@ TEST_F(BuffEffectTest, ImmediateDamageGoesToTheReturnHook)
     EXPECT_EQ(Changes(1), (std::vector<Change>{{0, 15, 2}}));
 }
 
+TEST_F(BuffEffectTest, HealsByType)
+{
+    struct Case {
+        int32_t type;
+        DamageRule rule;
+        uint32_t healed;
+        int64_t amount;   // as handed to the character manager
+        uint32_t healer;
+    };
+    // Holder 2 (maximum 1000), caster 1 with attack 100; the carrying hit dealt 400.
+    const Case cases[] = {
+        {1009, Rule(20, 5000), 2, -70, 1},           // 100 x 50 % + 20, through the heal formula
+        {1024, Rule(5, 1000, 2000), 2, -305, 2},     // 10 % + 20 % of the maximum + 5
+        {1043, Rule(5, 2500), 1, -105, 1},           // the caster: 5 + 400 x 25 %
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        BuffWorld world;
+        world.AddUnit(1, 0, 100, 100).SetHp(100);
+        world.AddUnit(2, 1, 200, 100).SetHp(100);
+        std::vector<DamageRule> rules = {c.rule};
+        std::vector<DamageRule> none;
+        DamagetResult hit;
+        hit.value = 400;
+        world.buffs.StartBuff(2, 0, 0, 1, hit, 1, c.type, rules, none, {}, true, 0, false, {});
+        ASSERT_EQ(world.world.mgr.reduceCalls.size(), 1u);
+        const auto& call = world.world.mgr.reduceCalls[0];
+        EXPECT_EQ(call.code, 207);
+        EXPECT_EQ(call.amount, c.amount);
+        EXPECT_EQ(call.target, c.healed);
+        EXPECT_EQ(call.attacker, c.healer);
+    }
+}
+
+TEST_F(BuffEffectTest, MaximumHitPointsRiseOnlyInBattlesOfTypeFour)
+{
+    for (int battleType : {1, 4}) {
+        SCOPED_TRACE(battleType);
+        BuffWorld world;
+        world.world.map.m_battleType = battleType;
+        FakeCharacter& holder = world.AddUnit(2, 1, 200, 100);
+        holder.SetHp(600);
+        std::vector<DamageRule> rules = {Rule(50, 1000)};
+        std::vector<DamageRule> none;
+        world.buffs.StartBuff(2, 0, 0, 1, DamagetResult(), 0, 1063, rules, none, {}, true, 0, false, {});
+        EXPECT_EQ(holder.GetHpMax(), battleType == 4 ? 1150 : 1000);
+        EXPECT_EQ(holder.GetHp(), battleType == 4 ? 750 : 600);
+    }
+}
+
+TEST_F(BuffEffectTest, TauntMarksTheHolderItsLeaderAndTheCaster)
+{
+    FakeCharacter& caster = w.AddUnit(1, 0, 100, 100);
+    FakeCharacter& member = w.AddUnit(2, 1, 200, 100);
+    FakeCharacter& leader = w.world.MakeUnit(50, 1, 220, 100);
+    w.world.mgr.AddGroupHeader(leader);
+    member.SetBelongGroup(50);
+    EffectBase taunt = BuffWorld::Effect(7001, 2, 1035);
+    taunt.m_baseDuration = 1;
+    BuffWorld::Put(taunt);
+    w.Add(2, 7001, 1, true);
+    EXPECT_EQ(member.GetChaoFengAttacker(), 1u);
+    EXPECT_EQ(leader.GetChaoFengAttacker(), 1u);
+    EXPECT_TRUE(leader.HasColor(0x1000000));
+    EXPECT_TRUE(caster.IsChaoFengSrc());
+    EXPECT_EQ(w.buffs.GetLastDisorderBuff(&member), 1035);
+
+    w.RunTo(31);
+    EXPECT_EQ(member.GetChaoFengAttacker(), 0u);
+    EXPECT_EQ(leader.GetChaoFengAttacker(), 0u);
+    EXPECT_FALSE(leader.HasColor(0x1000000));
+    EXPECT_FALSE(caster.IsChaoFengSrc());
+    EXPECT_EQ(w.buffs.GetLastDisorderBuff(&member), 0);
+}
+
 // ---------------------------------------------------------------- damage hooks
 
 TEST_F(BuffEffectTest, ReCalculationAddsStepsOfTheSubjectsLostShare)
