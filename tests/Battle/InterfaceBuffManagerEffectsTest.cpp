@@ -168,6 +168,42 @@ TEST_F(BuffEffectTest, DeathRunsTheEndActionsButNoBurst)
     EXPECT_TRUE(Changes(1).empty());
 }
 
+TEST_F(BuffEffectTest, BurstThatKillsDuringAReplacementOrAnExpiryLeavesEveryListSound)
+{
+    FakeCharacter& enemy = w.AddHero(1, 0, 100, 100, 30);
+    FakeCharacter& late = w.AddHero(9, 0, 120, 100, 30);
+    w.AddUnit(2, 1, 200, 100);
+    w.AddUnit(3, 1, 220, 100);   // the shields' caster
+    EffectBase shield = BuffWorld::Effect(7001, 1, 1027);
+    shield.m_replaceSameCaster = true;
+    shield.m_baseDuration = 1;
+    shield.m_rules = {Rule(300)};
+    shield.m_secondRules = {Rule(60)};
+    EffectBase dot = BuffWorld::Effect(7002, 2, 1001);
+    dot.m_baseDuration = 10;
+    dot.m_tickCount = 10;
+    dot.m_rules = {Rule(1)};
+    BuffWorld::Put(shield);
+    BuffWorld::Put(dot);
+    w.Add(1, 7002, 2);
+    w.Add(9, 7002, 2);
+
+    // The replaced shield bursts inside the adding scan: 60 / 2 enemies kills both.
+    w.Add(2, 7001, 3, true);
+    w.Add(2, 7001, 3, true);
+    EXPECT_TRUE(enemy.IsDead());
+    EXPECT_TRUE(late.IsDead());
+    EXPECT_EQ(w.Count(1), 0u);
+    EXPECT_EQ(w.Count(9), 0u);
+    EXPECT_EQ(w.Count(2), 1u);
+
+    // The new one bursts on expiry inside UpdateBuff, on nobody left.
+    w.world.mgr.reduceCalls.clear();
+    w.RunTo(31);
+    EXPECT_EQ(w.Count(2), 0u);
+    EXPECT_TRUE(w.world.mgr.reduceCalls.empty());
+}
+
 // ---------------------------------------------------------------- area damage
 
 TEST_F(BuffEffectTest, AreaDamageSkipsTheHoldersColumnAndHitsItsRowTwice)
