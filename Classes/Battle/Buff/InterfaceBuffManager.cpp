@@ -387,8 +387,9 @@ void InterfaceBuffManager::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t 
             // The given unit of a target rule that names one: the hit's target, else the
             // caster's own target.
             InterfaceBaseCharacter* given = FindUnit(mainTargetId != 0 ? mainTargetId : casterTarget);
-            if (InterfaceBaseCharacter::NewFindTargetForAll(mgr, caster, skillId, effectId, 1, found, point, given,
-                                                            side, targetMap) == 0)
+            if (InterfaceBaseCharacter::NewFindTargetForAll(mgr, caster, skillId, effectId,
+                                                            InterfaceBaseCharacter::kSourceBuffEffect, found, point,
+                                                            given, side, targetMap) == 0)
                 continue;
             for (InterfaceBaseCharacter* unit : found)
                 if (unit)
@@ -402,7 +403,8 @@ void InterfaceBuffManager::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t 
             case EffectApplyMode::kAddAndStart:
             case EffectApplyMode::kAdd:
                 AddBuff(targetId, mainTargetId, effectId, skillId, level, result, casterId,
-                        effect->m_applyMode == EffectApplyMode::kAddAndStart, hitIndex != 0, side, attackers, soulId, soulLevel);
+                        effect->m_applyMode == EffectApplyMode::kAddAndStart, hitIndex != 0, side, attackers, soulId,
+                        soulLevel);
                 break;
             case EffectApplyMode::kAtOnce: {
                 InterfaceBaseCharacter* target = FindUnit(targetId);
@@ -521,7 +523,8 @@ void InterfaceBuffManager::AddHaloMembers(InterfaceBaseCharacter* owner, HaloDat
     InterfaceCharacterMgr* mgr = GetFitCharMgr();
     std::vector<InterfaceBaseCharacter*> found;
     NPoint point;
-    InterfaceBaseCharacter::NewFindTargetForAll(mgr, owner, halo.m_nSkillId, halo.m_nEffectId, 1, found, point, owner,
+    InterfaceBaseCharacter::NewFindTargetForAll(mgr, owner, halo.m_nSkillId, halo.m_nEffectId,
+                                                InterfaceBaseCharacter::kSourceBuffEffect, found, point, owner,
                                                 owner->GetOriginalSide(), nullptr);
     std::vector<uint32_t> ids;
     for (InterfaceBaseCharacter* unit : found)
@@ -585,7 +588,8 @@ void InterfaceBuffManager::CreateHalo(InterfaceBaseCharacter* unit, int32_t extr
             continue;
         std::vector<InterfaceBaseCharacter*> found;
         NPoint point;
-        InterfaceBaseCharacter::NewFindTargetForAll(mgr, owner, halo.m_nSkillId, halo.m_nEffectId, 1, found, point,
+        InterfaceBaseCharacter::NewFindTargetForAll(mgr, owner, halo.m_nSkillId, halo.m_nEffectId,
+                                                    InterfaceBaseCharacter::kSourceBuffEffect, found, point,
                                                     owner, owner->GetOriginalSide(), nullptr);
         if (std::find(found.begin(), found.end(), unit) == found.end())
             continue;
@@ -629,7 +633,8 @@ void InterfaceBuffManager::CreateZhanHun(InterfaceBaseCharacter* unit,
     WalkGuard guard(*this);
     for (const auto& soul : souls)
         if (const ZhanHunData* row = g_Config.GetZhanHunData(soul.first, soul.second))
-            AddSkillBuff(unit, row->m_value, 1, unit->GetID(), 1, DamagetResult(), EffectTrigger::kPassive, unit->GetSide(),
+            AddSkillBuff(unit, row->m_value, 1, unit->GetID(), 1, DamagetResult(), EffectTrigger::kPassive,
+                         unit->GetSide(),
                          nullptr, nullptr, nullptr, soul.first, soul.second);
     unit->SetZhanHunList(souls);
 }

@@ -157,9 +157,12 @@ int64_t InterfaceBuffManager::StartBuff(uint32_t holderId, uint32_t mainTargetId
     case EffectType::kDotA:
     case EffectType::kDotB:
     case EffectType::kDotC:
-        if (r1)
-            sum += DealBuffDamage(casterId, holderId, *r1, type == EffectType::kDotA ? DamagetResult::kBuffDotA : type == EffectType::kDotB ? DamagetResult::kBuffDotB : DamagetResult::kBuffDotC,
-                                  ref, attackers);
+        if (r1) {
+            const int32_t code = type == EffectType::kDotA   ? DamagetResult::kBuffDotA
+                                 : type == EffectType::kDotB ? DamagetResult::kBuffDotB
+                                                             : DamagetResult::kBuffDotC;
+            sum += DealBuffDamage(casterId, holderId, *r1, code, ref, attackers);
+        }
         break;
     case EffectType::kDotHit:
     case EffectType::kDotHit2:
@@ -233,7 +236,7 @@ int64_t InterfaceBuffManager::StartBuff(uint32_t holderId, uint32_t mainTargetId
             for (const auto& entry : mgr->GetHeroSet()) {
                 InterfaceBaseCharacter* ally = FindUnit(entry.first);
                 if (ally && InterfaceBaseCharacter::IsAllySide(holder->GetSide(), ally->GetSide()) &&
-                    ally->CanBeTarget(holderId, 0, false, 1))
+                    ally->CanBeTarget(holderId, 0, false, InterfaceBaseCharacter::kSourceBuffEffect))
                     allies.push_back(entry.first);
             }
             if (allies.empty())
@@ -374,7 +377,8 @@ void InterfaceBuffManager::DealAreaDamage(InterfaceBaseCharacter* holder, int32_
                     for (uint32_t id : ids) {
                         InterfaceBaseCharacter* unit = FindUnit(id);
                         if (!unit || !InterfaceBaseCharacter::IsEnemySide(casterSide, unit->GetSide()) ||
-                            unit->IsBuild() || !unit->CanBeTarget(casterId, 0, false, 1))
+                            unit->IsBuild() ||
+                            !unit->CanBeTarget(casterId, 0, false, InterfaceBaseCharacter::kSourceBuffEffect))
                             continue;
                         sum += DealBuffDamage(casterId, id, rule, DamagetResult::kHit, refValue, attackers);
                     }
@@ -551,7 +555,7 @@ void InterfaceBuffManager::BurstShield(InterfaceBaseCharacter* holder, uint32_t 
     for (const auto& entry : mgr->GetCharacterMap()) {
         InterfaceBaseCharacter* unit = entry.second;
         if (unit && InterfaceBaseCharacter::IsEnemySide(caster->GetSide(), unit->GetSide()) && !unit->IsBuild() &&
-            unit->CanBeTarget(casterId, 0, false, 1))
+            unit->CanBeTarget(casterId, 0, false, InterfaceBaseCharacter::kSourceBuffEffect))
             enemies.push_back(entry.first);
     }
     if (enemies.empty())
@@ -655,14 +659,17 @@ bool InterfaceBuffManager::DealReturnLife(InterfaceBaseCharacter* unit, int64_t&
         std::vector<BuffData*> records = GetBuffs(carrierId);
         for (auto it = records.rbegin(); it != records.rend(); ++it) {
             BuffData* record = *it;
-            if (record->m_nType != EffectType::kReturnLife || record->m_vecRules.empty() || record->m_vecSecondRules.empty() ||
+            if (record->m_nType != EffectType::kReturnLife || record->m_vecRules.empty() ||
+                record->m_vecSecondRules.empty() ||
                 record->m_vecRules[0].flat <= 0)
                 continue;
             const EffectBase* effect = g_Config.GetEffectBase(record->m_nEffectId);
             if (!effect || !g_Config.GetSkillBase(record->m_nSkillId))
                 continue;
             const int32_t scope = effect->m_targetScope;
-            const bool fits = scope == 2 || (scope == 1 && carrierId == dyingId) || (scope == 3 && carrierId != dyingId);
+            const bool fits = scope == EffectScope::kAnyone ||
+                              (scope == EffectScope::kHolder && carrierId == dyingId) ||
+                              (scope == EffectScope::kOthers && carrierId != dyingId);
             if (!fits)
                 continue;
             if (!IsBuffHappened(EffectChance(*effect, record->m_nLevel, unit->GetRealBuffHappenRate())))
@@ -776,7 +783,8 @@ int32_t InterfaceBuffManager::GetLastDisorderBuff(InterfaceBaseCharacter* unit)
     int32_t last = 0;
     if (unit)
         for (BuffData* record : GetBuffs(unit->GetID()))
-            if (record->m_nType == EffectType::kChaos || record->m_nType == EffectType::kFear || record->m_nType == EffectType::kTaunt)
+            if (record->m_nType == DisorderEffect::kChaos || record->m_nType == DisorderEffect::kFear ||
+                record->m_nType == DisorderEffect::kTaunt)
                 last = record->m_nType;
     return last;
 }

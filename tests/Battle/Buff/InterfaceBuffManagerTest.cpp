@@ -346,7 +346,7 @@ TEST_F(BuffTest, ApplyModeOneEndsTheWholeCallOnAFailedRoll)
         world.AddHero(2, 0, 120, 100);
         EffectBase a = BuffWorld::Effect(7001, 1, 1050, 1);
         a.m_baseChance = int32_t(chance);
-        a.m_targetRule = 2;
+        a.m_targetRule = SkillTargetRule::kAlliedHeroes;
         a.m_targetCount = 5;
         a.m_rules = {Rule(10)};
         a.m_secondRules = {Rule(0)};
@@ -371,7 +371,7 @@ TEST_F(BuffTest, SkillEffectsMatchTheirTriggerKindAndApplyMode)
     FakeCharacter& caster = w.AddHero(1, 0, 100, 100);
     w.AddHero(2, 0, 120, 100);
     EffectBase start = BuffWorld::Effect(7001, 1, 1050, 2);   // add and start
-    start.m_targetRule = 2;
+    start.m_targetRule = SkillTargetRule::kAlliedHeroes;
     start.m_targetCount = 5;
     start.m_triggerKind = 3;
     start.m_baseDuration = 5;
@@ -456,7 +456,7 @@ TEST_F(BuffTest, HaloGivesItsFirstMembersWhateverTheCapacityAndLaterOnesWithRoom
     owner.SetExtraSkills(600, 2, 0, 0);
     EffectBase aura = BuffWorld::Effect(7001, 1, 1050);
     aura.m_triggerKind = 4;
-    aura.m_targetRule = 2;
+    aura.m_targetRule = SkillTargetRule::kAlliedHeroes;
     aura.m_targetCount = 5;
     aura.m_haloCapacity = 2;
     aura.m_baseDuration = 1000;
