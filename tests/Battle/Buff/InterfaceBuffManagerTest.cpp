@@ -77,6 +77,26 @@ TEST_F(BuffTest, SameCasterReplacesSilentlyAndOtherCastersStack)
     EXPECT_EQ(TipCount(312), 2);
 }
 
+TEST_F(BuffTest, AReplaceFlagKeepsTheEffectOutOfItsExclusionGroup)
+{
+    // "Else" in the replacement rules means "without that flag": an effect that replaces by
+    // caster is neither blocked nor removed by its group.
+    TwoUnits();
+    EffectBase high = BuffWorld::Effect(7001, 1, 1050);
+    high.m_exclusionGroup = 3;
+    high.m_priority = 9;
+    high.m_baseDuration = 10;
+    EffectBase byCaster = high;
+    byCaster.m_id = 7002;
+    byCaster.m_priority = 1;
+    byCaster.m_replaceSameCaster = true;
+    BuffWorld::Put(high);
+    BuffWorld::Put(byCaster);
+    w.Add(2, 7001, 1);
+    w.Add(2, 7002, 1);
+    EXPECT_EQ(w.Count(2), 2u);
+}
+
 TEST_F(BuffTest, SameTypeReplacesOnlyWithEqualAttributeChanges)
 {
     TwoUnits();
@@ -397,6 +417,24 @@ TEST_F(BuffTest, SkillEffectsMatchTheirTriggerKindAndApplyMode)
         EXPECT_EQ(w.Unit(id).GetRealBuffHappenRate(), 10);   // only the started one acted
         EXPECT_EQ(w.buffs.GetBuffs(id)[0]->m_dwCasterId, 1u);
     }
+}
+
+TEST_F(BuffTest, PassiveSkillsGiveOnlyTheNamedUnitAndTauntsShowTheirTip)
+{
+    FakeCharacter& caster = w.AddHero(1, 0, 100, 100);
+    w.AddHero(2, 0, 120, 100);
+    w.AddHero(3, 0, 140, 100);
+    EffectBase taunt = BuffWorld::Effect(7001, 1, 1035);
+    taunt.m_targetRule = SkillTargetRule::kAlliedHeroes;
+    taunt.m_targetCount = 5;
+    taunt.m_baseDuration = 5;
+    BuffWorld::Put(taunt);
+    BuffWorld::PutSkill(500, 3, {7001});
+    w.buffs.AddSkillBuff(&caster, 500, 1, 3, 0, DamagetResult(), 0, 0);
+    EXPECT_EQ(w.Count(1) + w.Count(2), 0u);
+    ASSERT_EQ(w.Count(3), 1u);
+    EXPECT_TRUE(w.buffs.GetBuffs(3)[0]->m_bPassive);
+    EXPECT_EQ(w.buffs.tips.front(), (TestBuffManager::Tip{1, 325, 0}));
 }
 
 // ---------------------------------------------------------------- tables
