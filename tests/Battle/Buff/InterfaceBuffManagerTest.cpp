@@ -523,6 +523,36 @@ TEST_F(BuffTest, HaloGivesItsFirstMembersWhateverTheCapacityAndLaterOnesWithRoom
         EXPECT_EQ(w.Count(id), 0u);
 }
 
+TEST_F(BuffTest, ALaterUnitJoinsAHaloWithRoomThatReachesIt)
+{
+    FakeCharacter& owner = w.AddHero(1, 0, 100, 100);
+    owner.heroId = 11;
+    CharBase base;
+    base.m_id = 11;
+    base.m_jiNeng5Skill = 600;
+    g_Config.PutCharBase(base);
+    owner.SetExtraSkills(0, 0, 600, 1);
+    EffectBase aura = BuffWorld::Effect(7001, 1, 1050);
+    aura.m_triggerKind = 4;
+    aura.m_targetRule = SkillTargetRule::kAlliedHeroes;
+    aura.m_targetCount = 5;
+    aura.m_haloCapacity = 3;
+    aura.m_baseDuration = 1000;
+    BuffWorld::Put(aura);
+    BuffWorld::PutSkill(600, 3, {7001});
+    w.buffs.CreateHalo(&owner, 0);
+    ASSERT_EQ(w.buffs.GetHalos()[0].m_nCount, 1);
+
+    FakeCharacter& ally = w.AddHero(2, 0, 120, 100);
+    FakeCharacter& enemy = w.AddHero(3, 1, 140, 100);
+    w.buffs.CreateHalo(&ally, 0);
+    w.buffs.CreateHalo(&enemy, 0);
+    w.buffs.CreateHalo(&ally, 0);   // already listed: not given twice
+    EXPECT_EQ(w.Count(2), 1u);
+    EXPECT_EQ(w.Count(3), 0u);
+    EXPECT_EQ(w.buffs.GetHalos()[0].m_vecIds, (std::vector<uint32_t>{1, 2}));
+}
+
 TEST_F(BuffTest, SoulEffectsTakeTheSoulRowRules)
 {
     FakeCharacter& hero = w.AddHero(1, 0, 100, 100);
