@@ -4,6 +4,7 @@
 #include "FileUtils.h"
 #include "Log.h"
 #include "ServerStringUtil.h"
+#include "XmlLoader.h"
 #include "ZRFileUtils.h"
 
 #include <algorithm>
@@ -148,9 +149,21 @@ bool CDirtyWords::GetName(std::string& name, std::string& text)
     return true;
 }
 
-std::vector<std::string> CDirtyWords::GetCommandList(int)
+std::vector<std::string> CDirtyWords::GetCommandList(int n)
 {
-    return {};
+    std::vector<std::string> commands;
+    XmlLoader loader;
+    if (!loader.LoadFromFile(kCommandListFile))
+        return commands;
+    for (XmlElement list : loader.Root().Children()) {
+        if (ServerStringUtil::atoi(list.Attribute("nIndex", "")) != n)
+            continue;
+        // The element names of the commands play no part; an element without text is "".
+        for (XmlElement command : list.Children())
+            commands.push_back(command.Text());
+        break;
+    }
+    return commands;
 }
 
 void CDirtyWords::toast(const std::string& text) const

@@ -15,6 +15,7 @@ public:
     // Only the first bytes of a text are searched; the rest passes unfiltered.
     static constexpr size_t kSearchedBytes = 399;
     static constexpr int kToastKind = 2;
+    static constexpr const char* kCommandListFile = "commandlist.xml";
     // The trigger word the game has always shipped with.
     static const char* const kDefaultTriggerWord;
 

@@ -2,6 +2,8 @@
 
 #include "ConfigDataEx.h"
 #include "Log.h"
+#include "LuaFuncProxy.h"
+#include "ScriptHandlerType.h"
 #include "TableCell.h"
 
 #include <cstdlib>
@@ -525,8 +527,8 @@ void CGuideData::ClearAllData()
 
 void CGuideData::update(float dt)
 {
-    (void)dt;
     if (m_curGroupId != -1 || m_queueSize == 0)
         return;
-    // The script call lands with the script host.
+    LuaFuncProxy proxy(ScriptHandlerType::kGuideIdleTick, 0);
+    proxy.executeFunction(scriptIdentity(), "f", dt);
 }

@@ -111,6 +111,9 @@ public:
     using FlagsSink = std::function<void(const FlagList&, const FlagList&, const FlagList&)>;
     static void setFlagsSink(FlagsSink sink);
 
+    // The object scripts register their handlers on.
+    const void* scriptIdentity() const { return this; }
+
 private:
     bool checkLoaded() const;
     void sendMsg(uint32_t id, uint32_t a) const;

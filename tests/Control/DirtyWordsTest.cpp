@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using testsupport::TableWriter;
 
 namespace {
@@ -247,4 +249,36 @@ TEST_F(DirtyWordsTest, TrimallRemovesSpacesOnly)
     EXPECT_STREQ(text, "ab\tcd");
     CDirtyWords::trimall(nullptr);
     EXPECT_EQ(CDirtyWords::GetInstance(), &g_DirtyWords);
+}
+
+TEST_F(DirtyWordsTest, CommandListsAreReadByTheirIndex)
+{
+    const std::string file = m_dir.file("commandlist.xml");
+    ASSERT_TRUE(testsupport::writeFile(file, std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<CommandList>
+  <List nIndex="1"><c>/addgold 100</c></List>
+  <List nIndex="2">
+    <cmd>/level 30</cmd>
+    <other>/hero &lt;all&gt;</other>
+    <empty/>
+    <c>/说 你好</c>
+  </List>
+  <List><c>/unnumbered</c></List>
+  <List nIndex="2"><c>/second list two</c></List>
+  <List nIndex="abc"><c>/not a number</c></List>
+</CommandList>
+)")));
+    EXPECT_EQ(g_DirtyWords.GetCommandList(2),
+              (std::vector<std::string>{"/level 30", "/hero <all>", "", "/\xE8\xAF\xB4 \xE4\xBD\xA0\xE5\xA5\xBD"}));
+    EXPECT_EQ(g_DirtyWords.GetCommandList(1), std::vector<std::string>{"/addgold 100"});
+    // A missing index counts as 0, as does one that is not a number; the first element wins.
+    EXPECT_EQ(g_DirtyWords.GetCommandList(0), std::vector<std::string>{"/unnumbered"});
+    EXPECT_TRUE(g_DirtyWords.GetCommandList(9).empty());
+
+    for (const std::string& broken : {std::string(), std::string("<?xml version=\"1.0\"?>"), std::string("<a><b></a>")}) {
+        ASSERT_TRUE(testsupport::writeFile(file, broken));
+        EXPECT_TRUE(g_DirtyWords.GetCommandList(0).empty()) << broken;
+    }
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    EXPECT_TRUE(g_DirtyWords.GetCommandList(1).empty());
 }

@@ -3,10 +3,19 @@
 #include "ConfigDataEx.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "LuaFunctionRefs.h"
+#include "ScriptBindings.h"
+#include "ScriptEngineSlot.h"
+#include "ScriptHandlerRegistry.h"
+#include "ScriptMgr.h"
+#include "TableWriter.h"
 #include "TempDir.h"
 #include "TypedTableWriter.h"
+#include "ZRLuaEngine.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 namespace {
 
@@ -358,4 +367,55 @@ TEST_F(GuideDataTest, SkippingFinishesGroupsUpToTheTarget)
     EXPECT_FALSE(m_guide.IsInitServerData());
     EXPECT_EQ(m_guide.GetCurOpenGroup(), -1);
     EXPECT_EQ(m_guide.TestSkipGuide(1, 4), -1);
+}
+
+TEST_F(GuideDataTest, IdleFramesAskTheScriptsForTheNextGroup)
+{
+    // A script side of its own: the package folder holds the marker and the start script.
+    testsupport::TempDir scripts;
+    ASSERT_TRUE(testsupport::writeFile(scripts.file("locate.lua"), std::string("-- marks the folder\n")));
+    ASSERT_TRUE(testsupport::writeFile(scripts.file("lua/luaInit.lua"), std::string("ticks = {}\n")));
+    platform::FileUtils::GetInstance().setSearchPaths({m_dir.path(), scripts.path()});
+    platform::ScriptEngineSlot::removeScriptEngine();
+    g_ScriptMgr.reset();
+    ScriptBindings::reset();
+    for (int group = 0; group < ScriptBindings::kGroupCount; ++group)
+        ScriptBindings::setRegistrar(ScriptBindings::Group(group), [](lua_State*) {});
+    ASSERT_NE(g_ScriptMgr.getScriptEngine(), nullptr);
+    lua_State* L = ZRLuaEngine::currentState();
+    ASSERT_NE(L, nullptr);
+    const char* chunk = "function onIdle(dt) ticks[#ticks + 1] = dt end";
+    ASSERT_TRUE(g_LuaEngine.executeStringAny(chunk, std::strlen(chunk)));
+    lua_getglobal(L, "onIdle");
+    const int ref = platform::LuaFunctionRefs::ref_function(L, -1);
+    lua_pop(L, 1);
+    platform::ScriptHandlerRegistry::getInstance().addObjectHandler(m_guide.scriptIdentity(), ref, 10078);
+    auto ticks = [L] {
+        lua_getglobal(L, "ticks");
+        const int n = int(lua_objlen(L, -1));
+        lua_pop(L, 1);
+        return n;
+    };
+
+    load({0x40000000u}, {0}, {0});
+    m_guide.update(0.5f);
+    EXPECT_EQ(ticks(), 0) << "nothing is queued";
+    m_guide.SetQueueSize(2);
+    m_guide.update(0.25f);
+    EXPECT_EQ(ticks(), 1);
+    ASSERT_TRUE(m_guide.DoGroup(2));
+    m_guide.update(0.25f);
+    EXPECT_EQ(ticks(), 1) << "a group runs";
+    ASSERT_TRUE(m_guide.CancelDoGroup(2));
+    m_guide.update(0.125f);
+    ASSERT_EQ(ticks(), 2);
+    lua_getglobal(L, "ticks");
+    lua_rawgeti(L, -1, 2);
+    EXPECT_EQ(lua_tonumber(L, -1), 0.125);
+    lua_pop(L, 2);
+
+    platform::ScriptHandlerRegistry::getInstance().removeObjectAllHandlers(m_guide.scriptIdentity());
+    platform::ScriptEngineSlot::removeScriptEngine();
+    g_ScriptMgr.reset();
+    ScriptBindings::reset();
 }
