@@ -89,13 +89,12 @@ int callPushedFunction(lua_State* L, int numArgs, int numResults, int& msgHandle
     platform::ScriptObjects::runDeferred();
     if (rc == 0)
         return 0;
-    if (msgHandlerIndex == 0) {
+    // A handler that itself failed has reported nothing: the error would otherwise leave no trace.
+    if (msgHandlerIndex == 0 || rc == LUA_ERRERR) {
         platform::log("[LUA ERROR] %s", valueText(L, -1).c_str());
-        lua_pop(L, 1);
-    } else {
-        // The handler has reported the error.
-        lua_pop(L, 2);
     }
+    // The error, and the handler below it if one was inserted.
+    lua_pop(L, msgHandlerIndex == 0 ? 1 : 2);
     return 1;
 }
 

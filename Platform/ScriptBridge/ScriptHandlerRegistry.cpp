@@ -10,8 +10,10 @@ namespace platform {
 
 ScriptHandlerRegistry& ScriptHandlerRegistry::getInstance()
 {
-    static ScriptHandlerRegistry registry;
-    return registry;
+    // Never destroyed: the Lua engine empties it while it is torn down at process exit, which
+    // may come after function-local statics are gone.
+    static ScriptHandlerRegistry* registry = new ScriptHandlerRegistry();
+    return *registry;
 }
 
 void ScriptHandlerRegistry::release(int ref)

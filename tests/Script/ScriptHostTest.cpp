@@ -169,6 +169,17 @@ TEST_F(ScriptHostTest, CallsByNameFailWithOrWithoutAMessageHandler)
     run("seenCount = #seen");
     EXPECT_EQ(global("seenCount"), "1");
 
+    // A handler that fails itself has reported nothing: the host logs what is left.
+    run("function __G__TRACKBACK__(msg) error('handler broke') end");
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(g_LuaEngine.executeFunctionByName("fails", 0, 0, msgh), 1);
+        EXPECT_EQ(log.lines(), 1) << log.text();
+        EXPECT_TRUE(log.contains("[LUA ERROR] ")) << log.text();
+        EXPECT_EQ(top(), base);
+    }
+    run("function __G__TRACKBACK__(msg) return msg end");
+
     // A missing global with two arguments: not a function, arguments dropped.
     lua_pushinteger(L(), 1);
     lua_pushinteger(L(), 2);
@@ -307,9 +318,11 @@ TEST_F(ScriptHostTest, ClearLuaStartsAFreshInterpreterWithoutRunningLuaInit)
     EXPECT_EQ(global("seenPath").compare(0, writable.path().size(), writable.path()), 0);
     (void)oldState;
 
-    // The new interpreter has functions and references of its own.
+    // The new interpreter references functions of its own, in the order the old one did: were
+    // numbers counted per interpreter, the old callback's number would now name the new one.
     run("function onDestroyed() destroyedCalls = (destroyedCalls or 0) + 1 end\n"
         "function callback() callbackCalls = (callbackCalls or 0) + 1 end");
+    refGlobal("onDestroyed");
     int newCallback = refGlobal("callback");
     EXPECT_NE(newCallback, oldCallback);
 
@@ -448,8 +461,12 @@ TEST_F(ScriptHostTest, FacadeHelpers)
     EXPECT_EQ(ZRLuaEngine::currentState(), nullptr);
     EXPECT_FALSE(g_LuaEngine.executeStringAny("x = 1", 5));
     {
-        LuaFuncProxy proxy(ScriptHandlerType::kMainWindowTick, 0);
-        EXPECT_FALSE(proxy.executeFunction("sum", ""));
+        ScopedLogCapture log;
+        {
+            LuaFuncProxy proxy(ScriptHandlerType::kMainWindowTick, 0);
+            EXPECT_FALSE(proxy.executeFunction("sum", ""));
+        }
+        EXPECT_TRUE(log.contains("skipped: no interpreter")) << log.text();
     }
     g_LuaEngine.clearLua();
     run("reopened = true");
