@@ -462,8 +462,9 @@ void installSafeCast(lua_State* L);
 template <class T, class... Bases>
 class Class {
 public:
-    // Registers the class into the module open on the stack (the global table by default).
-    Class(lua_State* L, const char* name) : m_L(L), m_name(name)
+    // Registers the class into the module open on the stack (the global table by default) under
+    // luaName (the type name unless given), e.g. type "platform.Node" as Node in module platform.
+    Class(lua_State* L, const char* name, const char* luaName = nullptr) : m_L(L), m_name(name)
     {
         platform::ScriptClassInfo& info = declareNative<T>(name);
         (addBase<Bases>(info), ...);
@@ -471,8 +472,9 @@ public:
         if constexpr (sizeof...(Bases) > 0)
             primary = scriptName<std::tuple_element_t<0, std::tuple<Bases...>>>();
         tolua_usertype(L, name);
-        tolua_cclass(L, name, name, primary != nullptr ? primary : "", &platform::ScriptObjects::collect);
-        tolua_beginmodule(L, name);
+        const char* lname = luaName != nullptr ? luaName : name;
+        tolua_cclass(L, lname, name, primary != nullptr ? primary : "", &platform::ScriptObjects::collect);
+        tolua_beginmodule(L, lname);
     }
     ~Class() { tolua_endmodule(m_L); }
     Class(const Class&) = delete;
