@@ -385,6 +385,15 @@ TEST_F(GuideDataTest, SkippingFinishesGroupsUpToTheTarget)
     EXPECT_FALSE(m_guide.IsInitServerData());
     EXPECT_EQ(m_guide.GetCurOpenGroup(), -1);
     EXPECT_EQ(m_guide.TestSkipGuide(1, 4), -1);
+
+    // Jumping elsewhere first finishes the current open group without opening its next one.
+    load({0xA0000000u}, {0}, {0});
+    ASSERT_EQ(m_guide.GetCurOpenGroup(), 1);
+    EXPECT_EQ(m_guide.TestSkipGuide(3, 4), 4);
+    EXPECT_TRUE(m_guide.isGroupFinish(1));
+    EXPECT_FALSE(m_guide.isGroupOpen(2));
+    EXPECT_FALSE(m_guide.isGroupFinish(2));
+    EXPECT_TRUE(m_guide.isGroupFinish(3));
 }
 
 TEST_F(GuideDataTest, IdleFramesAskTheScriptsForTheNextGroup)
