@@ -12,6 +12,7 @@
 
 #include "ScriptArgs.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     ~LuaFuncProxy();
     LuaFuncProxy(const LuaFuncProxy&) = delete;
     LuaFuncProxy& operator=(const LuaFuncProxy&) = delete;
+    // A proxy lives for one call inside one function: its saved top means nothing later.
+    static void* operator new(size_t) = delete;
+    static void* operator new[](size_t) = delete;
 
     // By the function registered on object for this proxy's handler type.
     template <class... Values>

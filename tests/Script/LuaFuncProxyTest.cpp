@@ -264,6 +264,19 @@ TEST_F(LuaFuncProxyTest, ReferenceFormAndTableArguments)
     EXPECT_EQ(global("ended"), "1");
     EXPECT_EQ(global("shook"), "3.5");
 
+    // A released reference calls nothing, and its argument is not read back as the result.
+    g_LuaEngine.removeScriptHandlerReference(endRef);
+    int released = refGlobal("onEnd");
+    g_LuaEngine.removeScriptHandlerReference(released);
+    {
+        ScopedLogCapture log;
+        LuaFuncProxy proxy(ScriptHandlerType::kCallByReferenceOrName, 1);
+        EXPECT_TRUE(proxy.executeFunction(released, "d", 41));
+        EXPECT_EQ(proxy.GetReturnInt(), 0);
+        EXPECT_EQ(log.lines(), 1) << log.text();
+    }
+    EXPECT_EQ(global("ended"), "1");
+
     int layer = 0;
     registerOn(&layer, ScriptHandlerType::kHudLinkSkillList, "hits");
     int base = top();
