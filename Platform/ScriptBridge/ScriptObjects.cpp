@@ -19,7 +19,12 @@ const char* const kLiveKey = "dawnpike_live_objects";
 ScriptObjects::StateProvider s_provider = nullptr;
 int s_collecting = 0;
 lua_State* s_collectingState = nullptr;
-std::deque<std::function<void()>> s_deferred;
+// Never freed: objects destroyed during static destruction may still queue work.
+std::deque<std::function<void()>>& deferred()
+{
+    static auto* queue = new std::deque<std::function<void()>>();
+    return *queue;
+}
 
 int absoluteIndex(lua_State* L, int index)
 {
@@ -231,7 +236,7 @@ lua_State* ScriptObjects::collectingState()
 void ScriptObjects::deferUntilCollected(std::function<void()> work)
 {
     if (s_collecting > 0) {
-        s_deferred.push_back(std::move(work));
+        deferred().push_back(std::move(work));
         return;
     }
     work();
@@ -239,16 +244,16 @@ void ScriptObjects::deferUntilCollected(std::function<void()> work)
 
 void ScriptObjects::runDeferred()
 {
-    while (s_collecting == 0 && !s_deferred.empty()) {
-        std::function<void()> work = std::move(s_deferred.front());
-        s_deferred.pop_front();
+    while (s_collecting == 0 && !deferred().empty()) {
+        std::function<void()> work = std::move(deferred().front());
+        deferred().pop_front();
         work();
     }
 }
 
 size_t ScriptObjects::deferredCount()
 {
-    return s_deferred.size();
+    return deferred().size();
 }
 
 unsigned long ScriptObjects::stateSerial(lua_State* L)

@@ -3,10 +3,12 @@
 #include "Director.h"
 #include "LuaBinder.h"
 #include "LuaFuncProxy.h"
+#include "ScriptHandlerRegistry.h"
 #include "ScriptHandlerType.h"
 #include "ScriptObjects.h"
 #include "ZRLuaEngine.h"
 #include "ZRNode.h"
+#include "ZRLuaHandler.h"
 #include "ZRObjectMgr.h"
 #include "ZRUIWindow.h"
 
@@ -157,6 +159,20 @@ TEST_F(ObjectLifetime, DeadObjectsStayDead)
         assert(second:getTag() == -1)
     )");
     second->release();
+}
+
+TEST_F(ObjectLifetime, AManagerThatDiesReadsAsDeadAndLosesItsHandlers)
+{
+    ZRLuaHandler* manager = new ZRLuaHandler();
+    setGlobalObject("manager", manager, "ZRLuaHandler");
+    run("manager:registerZRScriptHandler(function() end, 3)");
+    EXPECT_NE(platform::ScriptHandlerRegistry::getInstance().getObjectHandler(manager, ScriptHandlerType::kScriptRegisteredBase + 3), 0);
+    delete manager;
+    EXPECT_EQ(platform::ScriptHandlerRegistry::getInstance().getObjectHandler(manager, ScriptHandlerType::kScriptRegisteredBase + 3), 0);
+    log->clear();
+    run("manager:registerZRScriptHandler(function() end, 3)");
+    EXPECT_TRUE(log->contains("registerZRScriptHandler: Invalid Native Object")) << log->text();
+    EXPECT_EQ(platform::ScriptHandlerRegistry::getInstance().size(), 0u);
 }
 
 TEST_F(ObjectLifetime, ScriptOwnedCountedObjectsAreReleasedNotDeleted)
