@@ -139,8 +139,6 @@ void ScriptObjects::push(lua_State* L, void* object, const std::string& classNam
 void* ScriptObjects::to(lua_State* L, int index, const std::string& className)
 {
     switch (lua_type(L, index)) {
-    case LUA_TLIGHTUSERDATA:
-        return ScriptClassRegistry::find(className) != nullptr ? lua_touserdata(L, index) : nullptr;
     case LUA_TUSERDATA: {
         const ScriptClassInfo* cls = classOfUserdata(L, index);
         void* stored = storedPointer(L, index);
