@@ -84,7 +84,11 @@ void ZRObjectMgr::Notify(const platform::Ref* object)
     lua_pop(L, 1);
     if (kept == 0)
         return;
-    platform::ScriptObjects::deferUntilCollected([kept] {
+    // A notice queued while an interpreter closes must not reach the one that replaces it.
+    unsigned long serial = platform::ScriptObjects::stateSerial(L);
+    platform::ScriptObjects::deferUntilCollected([kept, serial] {
+        if (platform::ScriptObjects::stateSerial(ZRLuaEngine::currentState()) != serial)
+            return;
         {
             LuaFuncProxy proxy(ScriptHandlerType::kCallByReferenceOrName, 0);
             proxy.executeFunction(kept, "");

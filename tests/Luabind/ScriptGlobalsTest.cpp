@@ -1,5 +1,7 @@
 #include "BindingFixture.h"
 
+#include "ZRLuaEngine.h"
+
 #include <lua.hpp>
 
 #include <string>
@@ -66,4 +68,17 @@ TEST_F(BindingFixture, PrepareRegistersEveryGroup)
         assert(type(pb.encode) == "function")
     )");
     EXPECT_FALSE(log->contains("none registered")) << log->text();
+}
+
+TEST_F(BindingFixture, AReplacedInterpreterGetsEveryBindingAgain)
+{
+    run("old = ZRNode:create()");
+    g_LuaEngine.clearLua();
+    run(R"(
+        assert(old == nil)
+        local w = ZRUIWindow:create()
+        assert(tolua.type(w) == "ZRUIWindow" and w:sendMsg(1, 2, 3, nil) == 1)
+        assert(xml.encode("<") == "&lt;" and LOG and require("protobuf"))
+        assert(ServerStringUtil:parseJsonForLua("[7]")[1] == 7)
+    )");
 }
