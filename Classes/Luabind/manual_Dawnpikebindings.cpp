@@ -10,7 +10,7 @@
 #include "LuaFunctionRefs.h"
 #include "LuaJson.h"
 #include "LuaLogLine.h"
-
+#include "LuaXml.h"
 #include "Ref.h"
 #include "ScriptHandlerRegistry.h"
 #include "ScriptHandlerType.h"
@@ -596,7 +596,7 @@ int register_all_manual_Dawnpikebindings(lua_State* L)
     lua_register(L, "getTargetQuDao", lua_global_getTargetQuDao);
     lua_register(L, "getTargetState", lua_global_getTargetState);
 
-    // XMLMODULE
+    LuaXml::Register(L);
 
     // Classes in this order; each is skipped when its class table does not exist.
     addMethod(L, "platform.Ref", "registerZRScriptHandler", lua_manual_Ref_registerZRScriptHandler);
