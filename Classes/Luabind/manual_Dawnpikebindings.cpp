@@ -3,6 +3,7 @@
 #include "BindingValues.h"
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
+#include "ControlBindings.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "LuaBinder.h"
@@ -616,7 +617,9 @@ int register_all_manual_Dawnpikebindings(lua_State* L)
     // Looked up by the hand-written pass; nothing is added to them.
     (void)hasClass(L, "CMonsterAIMgr");
     (void)hasClass(L, "CMapPathFinder");
+    register_manual_CGuideData(L);
     addMethod(L, "ServerStringUtil", "parseJsonForLua", lua_manual_ServerStringUtil_parseJsonForLua);
     (void)hasClass(L, "CharacterSpriteMgr");
+    register_manual_CDirtyWords(L);
     return 1;
 }
