@@ -22,6 +22,7 @@
 #include "Magic_Show_s.h"
 #include "MapCameraGeometry.h"
 #include "MapLanes.h"
+#include "ObjectDeath.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ InterfaceGameMap::InterfaceGameMap()
 
 InterfaceGameMap::~InterfaceGameMap()
 {
+    platform::ObjectDeath::announce(this);
     Clear();
 }
 
