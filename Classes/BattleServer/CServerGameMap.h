@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CServerBaseCharacter.h"
 #include "CServerBuffManager.h"
@@ -60,6 +61,12 @@ public:
     void DEL_CServerBaseCharacter(CServerBaseCharacter* unit);
     void CLR_CServerBaseCharacter();
     void GetDebugInfo_CServerBaseCharacter(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes);
+
+    // ---- The headless runner's hand-over of a battle input and its per-step reset.
+    std::vector<PXPlayerData>& GetPlayers() { return m_players; }
+    void ResetAnimFrameOffset() { m_animFrameOffset = 0; }
+    // The stream new battle input records take their seed text from.
+    const BattleRandom& GetMapRandom() const { return m_random; }
 
     CServerCharacterMgr* GetServerCharMgr() { return m_charMgr.get(); }
     CServerCamera* GetServerCamera() { return m_camera.get(); }
