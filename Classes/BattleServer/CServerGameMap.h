@@ -21,6 +21,7 @@
 #include "InterfaceGameMap.h"
 
 class CClassCache;
+class CServerGroupHeader;
 
 class CServerGameMap : public InterfaceGameMap {
 public:
@@ -68,6 +69,12 @@ public:
     // The stream new battle input records take their seed text from.
     const BattleRandom& GetMapRandom() const { return m_random; }
 
+    // ---- The group-leader pool (elements of CServerGroupHeader), with the same rules.
+    CServerGroupHeader* NEW_CServerGroupHeader();
+    void DEL_CServerGroupHeader(CServerGroupHeader* leader);
+    void CLR_CServerGroupHeader();
+    void GetDebugInfo_CServerGroupHeader(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes);
+
     CServerCharacterMgr* GetServerCharMgr() { return m_charMgr.get(); }
     CServerCamera* GetServerCamera() { return m_camera.get(); }
     const std::string& GetBattleLogPath() const { return m_battleLogPath; }
@@ -80,6 +87,7 @@ private:
     // ======== Managers (owned). The unit pool is declared first: the managers hand their units
     // back to it when they go. ========
     std::unique_ptr<CClassCache> m_poolServerBaseCharacter;
+    std::unique_ptr<CClassCache> m_poolServerGroupHeader;
     std::unique_ptr<CServerBuffManager> m_buffMgr;
     std::unique_ptr<CServerDamageManager> m_damageMgr;
     std::unique_ptr<CServerCamera> m_camera;

@@ -235,10 +235,12 @@ TEST_F(ServerBattleTestTest, ALevelEndsByItsTimeLimitOrByTheStepCap)
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].result, c.result);
         EXPECT_EQ(results[0].endCode, c.endCode);
-        if (c.result == BattleResult::kLost)
+        if (c.result == BattleResult::kLost) {
             EXPECT_EQ(results[0].levelFrames, uint32_t(c.failTime * fps));
-        if (c.steps != 0)
+        }
+        if (c.steps != 0) {
             EXPECT_EQ(results[0].steps, c.steps);
+        }
     }
 }
 
