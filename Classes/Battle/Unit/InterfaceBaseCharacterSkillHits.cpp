@@ -408,7 +408,9 @@ void InterfaceBaseCharacter::ClearComboTargetID()
             continue;
         if (InterfaceBaseCharacter* target = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(entry.first) : nullptr)
             target->RemoveComboAttackInfo(m_dwID, 0);
-        --entry.second;
+        // The target's release may already have cleared the mark (RemoveFromComboTarget).
+        if (entry.second > 0)
+            --entry.second;
     }
 }
 

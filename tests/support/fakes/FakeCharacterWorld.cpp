@@ -121,6 +121,11 @@ void FakeCharacter::OnFootEffect()
     m_log.push_back("OnFootEffect(" + std::to_string(GetID()) + ")");
 }
 
+void FakeCharacter::PlayJiaXueSound()
+{
+    m_log.push_back("PlayJiaXueSound(" + std::to_string(GetID()) + ")");
+}
+
 void FakeCharacter::StartFloat(int32_t height, int32_t risePerFrame)
 {
     ChangeState(CHARSTATE_FLOATING);

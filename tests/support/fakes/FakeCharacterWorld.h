@@ -77,8 +77,9 @@ public:
     // Logs "UpdatePosition(id)" when `logPosition` is set (a suite that checks step order).
     void UpdatePosition() override;
     bool DoSuccess() override;
-    // Logs "OnFootEffect(id)".
+    // Log "OnFootEffect(id)" and "PlayJiaXueSound(id)".
     void OnFootEffect() override;
+    void PlayJiaXueSound() override;
 
     // Arranges a float the way a float hit starts one: rising to `height` by `risePerFrame`.
     void StartFloat(int32_t height, int32_t risePerFrame);
