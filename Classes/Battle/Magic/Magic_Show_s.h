@@ -13,6 +13,11 @@ struct Magic_Node_s;
 struct Magic_Ref_s;
 struct Magic_Unit_s;
 
+// Flag bits of a show (the node's flags or'ed with the cast's) that the battle logic sets.
+namespace MagicShowFlag {
+constexpr uint32_t kGivenTargetPoint = 0x400000; // the caller gives the target point
+} // namespace MagicShowFlag
+
 struct Magic_Show_s {
     Magic_Show_s() = default;
     ~Magic_Show_s();

@@ -39,6 +39,10 @@ struct RoadLineNode;
 // One attacker (a unit, or one of its magic shows) that holds this unit in a combo. The record
 // of the strongest holder decides who killed a juggled unit.
 struct COMBOATTACKINFO {
+    // Priorities: an ultimate's hold outranks a combo swing's.
+    static constexpr int32_t kComboSwing = 1;
+    static constexpr int32_t kUltimateHit = 2;
+
     uint32_t dwAttackerID = 0;
     int32_t nSkillID = 0;
     int32_t nMagicShowID = 0;   // 0 when the attacker unit itself holds the combo

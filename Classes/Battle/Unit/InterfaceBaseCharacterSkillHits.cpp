@@ -20,12 +20,6 @@
 
 namespace {
 
-// Show flag: the caller gives the target point.
-constexpr uint32_t kShowAtGivenPoint = 0x400000;
-// Combo record priorities.
-constexpr int32_t kComboSwingPriority = 1;
-constexpr int32_t kUltimatePriority = 2;
-
 int32_t SaturateAmount(int64_t amount)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
@@ -120,7 +114,7 @@ void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
         auto mark = m_mapComboTargetIDs.find(id);
         if (mark == m_mapComboTargetIDs.end() || mark->second == 0) {
             m_mapComboTargetIDs[id] = 1;
-            target->AddComboAttackInfo(m_dwID, m_nComboSkill, 0, kComboSwingPriority, levelFrame);
+            target->AddComboAttackInfo(m_dwID, m_nComboSkill, 0, COMBOATTACKINFO::kComboSwing, levelFrame);
         }
         const DamagetResult result = OnCalAllDamage(target, m_nComboSkill, m_nComboSkillLevel, index);
         GiveFirstHitBuffs(target, m_nComboSkill, m_nComboSkillLevel, index, result, nullptr);
@@ -288,14 +282,14 @@ DamagetResult InterfaceBaseCharacter::OnEffectHitFrame(InterfaceBaseCharacter* t
         auto mark = cast->comboTargets.find(id);
         if (mark == cast->comboTargets.end() || mark->second <= 0) {
             cast->comboTargets[id] = 1;
-            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, static_cast<int32_t>(cast->id), kUltimatePriority,
+            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, static_cast<int32_t>(cast->id), COMBOATTACKINFO::kUltimateHit,
                                        levelFrame);
         }
     } else {
         auto mark = m_mapComboTargetIDs.find(id);
         if (mark == m_mapComboTargetIDs.end() || mark->second == 0) {
             m_mapComboTargetIDs[id] = 1;
-            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, 0, kUltimatePriority, levelFrame);
+            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, 0, COMBOATTACKINFO::kUltimateHit, levelFrame);
         }
     }
     result = OnCalAllDamage(target, m_nEffectSkill, m_nEffectSkillLevel, index);
@@ -354,7 +348,7 @@ Magic_Show_s* InterfaceBaseCharacter::CreateShowAtPoint(int32_t magic, NPoint po
 {
     if (magic <= 0 || !m_pMagicSpriteMgr)
         return nullptr;
-    Magic_Show_s* show = m_pMagicSpriteMgr->CreateMagic(magic, kShowAtGivenPoint, 0, m_dwID, 0, skill, index,
+    Magic_Show_s* show = m_pMagicSpriteMgr->CreateMagic(magic, MagicShowFlag::kGivenTargetPoint, 0, m_dwID, 0, skill, index,
                                                         NPoint(m_nX, m_nY), point, 0, 0, 0, m_nSide);
     if (Magic_Ref_s* cast = CastOf(show))
         for (InterfaceBaseCharacter* unit : listed)
