@@ -38,14 +38,6 @@ constexpr int32_t kFear = EffectType::kFear;
 constexpr int32_t kTaunt = EffectType::kTaunt;
 } // namespace DisorderEffect
 
-// When a skill's effects apply (the trigger kind AddSkillBuff matches against).
-namespace BuffTriggerKind {
-constexpr int32_t kWithDamage = 0;  // with the damage of one target
-constexpr int32_t kAfterHits = 1;   // after the hits of a frame, with their total
-constexpr int32_t kActionStart = 2;
-constexpr int32_t kFirstHit = 3;    // on a target's first hit in the current action
-} // namespace BuffTriggerKind
-
 class InterfaceBuffManager {
 public:
     InterfaceBuffManager();

@@ -177,8 +177,8 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
         skill = m_nEffectSkill;
         level = m_nEffectSkillLevel;
     }
-    if (skill > 0 && m_pBuffMgr) m_pBuffMgr->AddSkillBuff(this, skill, level, 0, 0, DamagetResult(), BuffTriggerKind::kActionStart,
-                                                          m_nSide);
+    if (skill > 0 && m_pBuffMgr)
+        m_pBuffMgr->AddSkillBuff(this, skill, level, 0, 0, DamagetResult(), EffectTrigger::kActionStart, m_nSide);
 
     m_CurAction.m_wAction = static_cast<uint16_t>(action);
     if (m_CurAction.m_nSkillID != 0 && m_CurAction.m_nSkillID != skill) BeforeDoNewSkill();

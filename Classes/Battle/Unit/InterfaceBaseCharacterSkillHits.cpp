@@ -66,7 +66,7 @@ DamagetResult InterfaceBaseCharacter::OnCalAllDamage(InterfaceBaseCharacter* tar
     if (result.isCure)
         PlayJiaXueSound();
     if (m_pBuffMgr)
-        m_pBuffMgr->AddSkillBuff(this, skill, level, target->GetID(), index, result, BuffTriggerKind::kWithDamage, m_nSide);
+        m_pBuffMgr->AddSkillBuff(this, skill, level, target->GetID(), index, result, EffectTrigger::kWithTargetDamage, m_nSide);
     return result;
 }
 
@@ -96,7 +96,7 @@ void InterfaceBaseCharacter::OnAttackFrame()
     }
     if (m_pBuffMgr)
         m_pBuffMgr->AddSkillBuff(this, m_nAttackSkill, m_nAttackSkillLevel, m_dwTargetID, 1, ResultOf(total),
-                                 BuffTriggerKind::kAfterHits, m_nSide);
+                                 EffectTrigger::kAfterHits, m_nSide);
 }
 
 void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
@@ -126,7 +126,7 @@ void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
     }
     if (m_pBuffMgr)
         m_pBuffMgr->AddSkillBuff(this, m_nComboSkill, m_nComboSkillLevel, m_dwTargetID, index, ResultOf(total),
-                                 BuffTriggerKind::kAfterHits, m_nSide);
+                                 EffectTrigger::kAfterHits, m_nSide);
 }
 
 // ---- Ranged frames --------------------------------------------------------------------------
@@ -175,7 +175,7 @@ void InterfaceBaseCharacter::OnBallHitFrame(uint32_t targetId, int32_t skill, in
         const DamagetResult result = OnEffectHitFrame(target, 1, show);
         if (m_pBuffMgr)
             m_pBuffMgr->AddSkillBuff(this, m_nEffectSkill, m_nEffectSkillLevel, targetId, index, result,
-                                     BuffTriggerKind::kAfterHits, m_nSide);
+                                     EffectTrigger::kAfterHits, m_nSide);
         return;
     }
     if (skill == m_nAttackSkill && skill != 0) {
@@ -187,14 +187,14 @@ void InterfaceBaseCharacter::OnBallHitFrame(uint32_t targetId, int32_t skill, in
         }
         if (m_pBuffMgr)
             m_pBuffMgr->AddSkillBuff(this, m_nAttackSkill, m_nAttackSkillLevel, targetId, index, result,
-                                     BuffTriggerKind::kAfterHits, m_nSide);
+                                     EffectTrigger::kAfterHits, m_nSide);
     } else if (skill == m_nComboSkill && skill != 0) {
         const DamagetResult result = OnComboBallHitFrame(target, index);
         if (target)
             GiveFirstHitBuffs(target, m_nComboSkill, m_nComboSkillLevel, index, result, show);
         if (m_pBuffMgr)
             m_pBuffMgr->AddSkillBuff(this, m_nComboSkill, m_nComboSkillLevel, targetId, index, result,
-                                     BuffTriggerKind::kAfterHits, m_nSide);
+                                     EffectTrigger::kAfterHits, m_nSide);
     }
     if (target)
         ShowHitMagic(target);
@@ -265,7 +265,7 @@ void InterfaceBaseCharacter::OnEffectHitFrameFromAnimation(int32_t index, Magic_
         last = OnEffectHitFrame(target, index, show);
     if (m_pBuffMgr)
         m_pBuffMgr->AddSkillBuff(this, m_nEffectSkill, m_nEffectSkillLevel, m_dwTargetID, index, last,
-                                 BuffTriggerKind::kAfterHits, m_nSide);
+                                 EffectTrigger::kAfterHits, m_nSide);
 }
 
 DamagetResult InterfaceBaseCharacter::OnEffectHitFrame(InterfaceBaseCharacter* target, int32_t index,
@@ -319,7 +319,7 @@ void InterfaceBaseCharacter::GiveFirstHitBuffs(InterfaceBaseCharacter* target, i
         m_mapFirstHitBuffTargets[id] = 1;
     }
     if (first && m_pBuffMgr)
-        m_pBuffMgr->AddSkillBuff(this, skill, level, id, index, result, BuffTriggerKind::kFirstHit, m_nSide);
+        m_pBuffMgr->AddSkillBuff(this, skill, level, id, index, result, EffectTrigger::kFirstHit, m_nSide);
 }
 
 int32_t InterfaceBaseCharacter::AttackShowMagic()

@@ -310,15 +310,15 @@ TEST_F(CharacterSkillHitsTest, AttackFramesDamageBuffTimingsAndHitSets)
 
     EXPECT_EQ(Get(10).GetHp(), 100000 - 2000);
     EXPECT_EQ(Get(11).GetHp(), 100000 - 2000);
-    const auto perTarget = Buffs(BuffTriggerKind::kWithDamage);
+    const auto perTarget = Buffs(EffectTrigger::kWithTargetDamage);
     ASSERT_EQ(perTarget.size(), 4u);
     EXPECT_EQ(perTarget[0].mainTarget, 10u);
     EXPECT_EQ(perTarget[0].result.value, 1000);
-    const auto firstHits = Buffs(BuffTriggerKind::kFirstHit);
+    const auto firstHits = Buffs(EffectTrigger::kFirstHit);
     ASSERT_EQ(firstHits.size(), 2u) << "once per target in the action";
     EXPECT_EQ(firstHits[0].mainTarget, 10u);
     EXPECT_EQ(firstHits[1].mainTarget, 11u);
-    const auto afterHits = Buffs(BuffTriggerKind::kAfterHits);
+    const auto afterHits = Buffs(EffectTrigger::kAfterHits);
     ASSERT_EQ(afterHits.size(), 2u) << "once per frame";
     for (const auto& call : afterHits) {
         EXPECT_EQ(call.result.value, 2000) << "the frame's total";
@@ -338,7 +338,7 @@ TEST_F(CharacterSkillHitsTest, AttackFramesDamageBuffTimingsAndHitSets)
     caster.OnFinishCurAction();
     ASSERT_NE(caster.DoAction(ActionNumber::kAttack, false, true), 0);
     caster.OnAttackFrame();
-    EXPECT_EQ(Buffs(BuffTriggerKind::kFirstHit).size(), 4u);
+    EXPECT_EQ(Buffs(EffectTrigger::kFirstHit).size(), 4u);
 }
 
 TEST_F(CharacterSkillHitsTest, AGroupMemberHitsOnlyItsCurrentTarget)
@@ -424,11 +424,11 @@ TEST_F(CharacterSkillHitsTest, BallHitsBySkill)
     archer.OnBallHitFrame(10, kAttackSkill, 3, show);
     archer.OnBallHitFrame(10, kAttackSkill, 4, show);
     EXPECT_EQ(target.GetHp(), 98000);
-    EXPECT_EQ(Buffs(BuffTriggerKind::kFirstHit).size(), 1u) << "first hit by the show's own set";
+    EXPECT_EQ(Buffs(EffectTrigger::kFirstHit).size(), 1u) << "first hit by the show's own set";
     EXPECT_EQ(show->reference->firstHitTargets.count(10), 1u);
     EXPECT_TRUE(archer.GetFirstHitBuffTargets().empty());
-    ASSERT_EQ(Buffs(BuffTriggerKind::kAfterHits).size(), 2u);
-    EXPECT_EQ(Buffs(BuffTriggerKind::kAfterHits)[1].hitIndex, 4);
+    ASSERT_EQ(Buffs(EffectTrigger::kAfterHits).size(), 2u);
+    EXPECT_EQ(Buffs(EffectTrigger::kAfterHits)[1].hitIndex, 4);
     EXPECT_EQ(archer.GetLastAttackTargets().count(10), 1u);
     EXPECT_EQ(Magics(kHitShow), 2);
 

@@ -86,7 +86,7 @@ protected:
         std::string out;
         const auto& buffs = w->map.buffMgr.skillBuffs;
         for (size_t i = buffsBefore; i < buffs.size(); ++i)
-            if (buffs[i].timing == BuffTriggerKind::kAfterHits)
+            if (buffs[i].timing == EffectTrigger::kAfterHits)
                 out += "B" + std::to_string(buffs[i].skill) + "/" + std::to_string(buffs[i].hitIndex) + " ";
         for (size_t i = callsBefore; i < w->calls.size(); ++i) {
             const std::string& call = w->calls[i];
