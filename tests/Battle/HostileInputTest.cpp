@@ -228,7 +228,7 @@ TEST_F(BattleHostileInput, NumberAttributesSaturate)
         EXPECT_EQ(BattleXmlAttr::ParseInt64(c.text), c.asInt64) << c.text;
         EXPECT_EQ(BattleXmlAttr::ParseInt(c.text), c.asInt) << c.text;
     }
-    EXPECT_EQ(BattleXmlAttr::Int(nullptr, "x", 7), 7);
+    EXPECT_EQ(BattleXmlAttr::Int(XmlElement(), "x", 7), 7);
 }
 
 TEST_F(BattleHostileInput, FightAttributesTakeAnyKindAndValue)
@@ -286,4 +286,34 @@ TEST_F(BattleHostileInput, SeedTextsOfAnyShapeGiveABoundedSeed)
     EXPECT_EQ(BattleRandom::StringToVector("99999999999999999999999"), (std::vector<uint32_t>{0xFFFFFFFFu}));
     EXPECT_EQ(BattleRandom::StringToVector("-2147483649"), (std::vector<uint32_t>{2147483649u}));
     EXPECT_EQ(BattleRandom::StringToVector("1e400"), (std::vector<uint32_t>{1u, 400u}));
+}
+
+TEST_F(BattleHostileInput, XmlShapesThatCrashedTheReadersAreRefused)
+{
+    for (const testsupport::HostileXml& shape : testsupport::refusedXmlShapes("Level")) {
+        SCOPED_TRACE(shape.name);
+        put(kLevel, testsupport::toBytes(shape.text));
+        put(mapFile(kMap), testsupport::toBytes(shape.text));
+        PXLevelData data;
+        data.nBossNpcID = 12345;
+        {
+            platform::ScopedLogCapture log;
+            EXPECT_FALSE(PXLevelReader::ReadPXLevel(kLevel, data));
+            EXPECT_EQ(data.nBossNpcID, 12345);
+            EXPECT_EQ(log.lines(), 1) << log.text();
+            EXPECT_TRUE(log.contains(kLevel)) << log.text();
+        }
+        PXMapTmxData tmx;
+        platform::ScopedLogCapture log;
+        EXPECT_FALSE(PXMapReader::LoadPXMap(kMap, tmx));
+        EXPECT_EQ(log.lines(), 1) << log.text();
+        EXPECT_TRUE(log.contains(mapFile(kMap))) << log.text();
+    }
+    // 105,000 attributes on the root of a map are read at once.
+    const std::string many = testsupport::manyAttributes("map", 105000);
+    put(mapFile(kMap), testsupport::toBytes(many.substr(0, many.size() - 2) + " width=\"10\" tilewidth=\"32\"/>"));
+    PXMapTmxData tmx;
+    platform::ScopedLogCapture quiet;
+    ASSERT_TRUE(PXMapReader::LoadPXMap(kMap, tmx));
+    EXPECT_EQ(tmx.mapWidth, 320);
 }
