@@ -60,6 +60,14 @@ public:
     void OnEffectHitFrameFromAnimation(int32_t index, Magic_Show_s* show) override;
     void OnShunYiGo() override { m_log.push_back("OnShunYiGo"); }
     void OnShunYiBack() override { m_log.push_back("OnShunYiBack"); }
+    NPoint GetHandPos() override { return handPos; }
+    NPoint GetHeadTop() override { return headTop; }
+    NPoint GetBodyCenter() override { return bodyCentre; }
+    void SetFloatOffset(NPoint offset) { m_ptFloatOffset = offset; }
+
+    NPoint handPos;
+    NPoint headTop;
+    NPoint bodyCentre;
 
     // The amount OnEffectHitFrame answers per target id (0 when not listed).
     std::map<uint32_t, int32_t> effectDamage;
