@@ -131,6 +131,7 @@ Magic_Show_s* PoolMagicSpriteMgr::CreateMagicShow(Magic_Show_s** list, int, uint
     if (!show)
         return nullptr;
     show->charMgr = &m_charMgr;
+    show->reference = ref; // so that makeVisual can tell the cast
     if (makeVisual)
         show->visual = makeVisual(show, unit);
     if (show->visual && unit)
