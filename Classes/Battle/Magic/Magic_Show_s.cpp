@@ -9,9 +9,11 @@
 #include "InterfaceGameMap.h"
 #include "MagicFlag.h"
 #include "Magic_Ref_s.h"
+#include "ObjectDeath.h"
 
 Magic_Show_s::~Magic_Show_s()
 {
+    platform::ObjectDeath::announce(this);
     delete visual;
 }
 
