@@ -34,6 +34,7 @@ const char* const kFile = R"(<magic>
     <m magic_id="36"><n unit_idx="1" attr="512" bezierframes="10"/></m>
     <m magic_id="37"><n unit_idx="1" attr="256" bezierframes="3"/><n unit_idx="1" attr="256" bezierframes="6"/></m>
     <m magic_id="38"><n unit_idx="1" attr="32" cycle="2" hit="True"/></m>
+    <m magic_id="39"><n unit_idx="1" attr="327748" offx="5"/><n unit_idx="1" attr="2" offy="-3"/></m>
   </MagicTree>
   <MagicList><u unit_id="1"/><u unit_id="2"/><u unit_id="50001"/></MagicList>
 </magic>)";
@@ -317,6 +318,51 @@ TEST_F(MagicManagerTest, AHitThatFinishesEveryShowInsideTheWalk)
     EXPECT_EQ(world.RefsInUse(), 0u);
     EXPECT_EQ(world.ShowsInUse(), 0u);
     EXPECT_EQ(InterfaceMagicSpriteMgr::GetLiveShowCount(), 0);
+}
+
+// The client places and orders the visual; headless does neither but animates alike.
+TEST_F(MagicManagerTest, TheClientPlacesOrdersAndFlipsTheVisual)
+{
+    GCONST.CHARACTERZORDER = 1000;
+    GCONST.CHARACTERLAYERNUMBER = 4;
+    world.GiveVisuals();
+    world.map.SetWndPos(NPoint(100, 10));
+    owner->SetX(300);
+    owner->SetY(50);
+    owner->SetFloatOffset(NPoint(0, 7));
+    owner->SetFacing(1);
+    // 0x40 | 0x4 | 0x40000 (on the owner, in front of its row, with a trail) and 0x2 (behind
+    // its row, at (0, 0)).
+    world.Cast(39, 1, 2, 0);
+    ASSERT_EQ(world.visuals.size(), 2u);
+    testsupport::RecordingMagicVisual* onOwner = world.visuals[0];
+    testsupport::RecordingMagicVisual* behind = world.visuals[1];
+    world.Step(false);
+    ASSERT_FALSE(onOwner->positions.empty());
+    EXPECT_EQ(onOwner->positions.back(), NPoint(300 + 5 - 100, 57 - 10));
+    EXPECT_EQ(onOwner->zorders, (std::vector<int>{1000 + 2 - 57 * 4 + 1}));
+    EXPECT_TRUE(onOwner->IsFilppedX()); // the owner faces left
+    EXPECT_EQ(behind->positions.back(), NPoint(0 - 100, -3 - 10));
+    EXPECT_EQ(behind->zorders, (std::vector<int>{1000 + 2 - (-3) * 4 - 1}));
+    EXPECT_EQ(onOwner->speeds, (std::vector<int>{0}));
+
+    // Headless: no placement, no order, the same animation step.
+    world.Step(true);
+    EXPECT_EQ(onOwner->zorders.size(), 1u);
+    EXPECT_EQ(onOwner->steps, 2);
+
+    // Ended shows keep their secondary update on the client while they wait; a cast that asked
+    // for its sheets to be released has them released when it goes.
+    Magic_Show_s* head = world.sprites.GetMagicShowList();
+    head->reference->releaseSheets = true;
+    world.sprites.SetNeedFinishMagic(head);
+    world.sprites.SetNeedFinishMagic(head->next);
+    world.Step(false);
+    world.Step(false);
+    EXPECT_GE(onOwner->secondaryUpdates + behind->secondaryUpdates, 2);
+    while (world.LiveShows() > 0)
+        world.Step(false);
+    EXPECT_EQ(testsupport::countCalls(world.calls, "RemoveUnusedPlist"), 1);
 }
 
 // ---------------------------------------------------------------- determinism
