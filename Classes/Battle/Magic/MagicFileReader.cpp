@@ -8,11 +8,6 @@
 #include "Log.h"
 #include "XmlLoader.h"
 
-Magic_Root_s::~Magic_Root_s()
-{
-    MagicFileReader::DestroyNode(tree);
-}
-
 namespace {
 
 constexpr int64_t kU8 = 0xFF;
