@@ -9,6 +9,7 @@
 #include "InterfaceGameMap.h"
 #include "MagicFlag.h"
 #include "Magic_Ref_s.h"
+#include "SkillRecords.h"
 #include "ObjectDeath.h"
 
 Magic_Show_s::~Magic_Show_s()
@@ -63,7 +64,7 @@ void Magic_Show_s::OnHitOnce(int32_t hitIndex)
     }
     if (InterfaceBuffManager* buffs = charMgr->GetFitBuffMgr())
         buffs->AddSkillBuff(owner, reference->skillId, owner->GetSkillLevel(reference->skillId), mainTarget,
-                            hitIndex, result, 1, reference->side);
+                            hitIndex, result, EffectTrigger::kAfterHits, reference->side);
 }
 
 void Magic_Show_s::OnShoeHitOnce(int32_t hitIndex)

@@ -97,7 +97,9 @@ void MagicCharacterMgr::OnLianXieHitHappened(int32_t skillId, int32_t hitIndex, 
 
 void MagicBuffRecorder::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level,
                                      uint32_t mainTargetId, int32_t hitIndex, const DamagetResult& result,
-                                     int32_t triggerKind, int32_t side)
+                                     int32_t triggerKind, int32_t side, const HaloData*,
+                                     const std::map<uint32_t, InterfaceBaseCharacter*>*, const std::vector<uint32_t>*,
+                                     int32_t, int32_t)
 {
     calls.push_back(Call{caster ? caster->GetID() : 0, skillId, level, mainTargetId, hitIndex, result, triggerKind, side});
 }

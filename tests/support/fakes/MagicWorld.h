@@ -115,7 +115,11 @@ public:
     };
     explicit MagicBuffRecorder(CallLog& log) : FakeBuffManager(log) {}
     void AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level, uint32_t mainTargetId,
-                      int32_t hitIndex, const DamagetResult& result, int32_t triggerKind, int32_t side) override;
+                      int32_t hitIndex, const DamagetResult& result, int32_t triggerKind, int32_t side,
+                      const HaloData* halo = nullptr,
+                      const std::map<uint32_t, InterfaceBaseCharacter*>* targetMap = nullptr,
+                      const std::vector<uint32_t>* attackers = nullptr, int32_t soulId = 0,
+                      int32_t soulLevel = 0) override;
     std::vector<Call> calls;
 };
 
