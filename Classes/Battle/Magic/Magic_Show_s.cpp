@@ -9,8 +9,8 @@
 #include "InterfaceGameMap.h"
 #include "MagicFlag.h"
 #include "Magic_Ref_s.h"
-#include "SkillRecords.h"
 #include "ObjectDeath.h"
+#include "SkillRecords.h"
 
 Magic_Show_s::~Magic_Show_s()
 {
