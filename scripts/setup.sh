@@ -10,7 +10,7 @@ shift || true
 packages=(
   cmake g++ make pkg-config
   libluajit-5.1-dev libtolua++5.1-dev
-  libtinyxml-dev libjsoncpp-dev libcurl4-openssl-dev
+  libpugixml-dev libjsoncpp-dev libcurl4-openssl-dev
   zlib1g-dev libminizip-dev libprotobuf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

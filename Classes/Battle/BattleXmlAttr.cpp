@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <tinyxml.h>
 
 long long BattleXmlAttr::ParseInt64(const char* text)
 {
@@ -28,14 +27,14 @@ int BattleXmlAttr::ClampToInt(long long value)
     return ClampToInt32(value);
 }
 
-int BattleXmlAttr::Int(const TiXmlElement* element, const char* name, int missing)
+int BattleXmlAttr::Int(XmlElement element, const char* name, int missing)
 {
-    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
+    const char* text = element.Attribute(name);
     return text != nullptr ? ParseInt(text) : missing;
 }
 
-long long BattleXmlAttr::Int64(const TiXmlElement* element, const char* name, long long missing)
+long long BattleXmlAttr::Int64(XmlElement element, const char* name, long long missing)
 {
-    const char* text = element != nullptr ? element->Attribute(name) : nullptr;
+    const char* text = element.Attribute(name);
     return text != nullptr ? ParseInt64(text) : missing;
 }

@@ -3,7 +3,7 @@
 // input record). Those files arrive with resource updates and replays, so a number that does not
 // fit saturates instead of overflowing, and a missing attribute reads as the caller's default.
 
-class TiXmlElement;
+#include "XmlLoader.h"
 
 class BattleXmlAttr {
 public:
@@ -15,6 +15,6 @@ public:
     static int ClampToInt(long long value);
 
     // Attribute name of element as above; missing when the element lacks it.
-    static int Int(const TiXmlElement* element, const char* name, int missing = 0);
-    static long long Int64(const TiXmlElement* element, const char* name, long long missing = 0);
+    static int Int(XmlElement element, const char* name, int missing = 0);
+    static long long Int64(XmlElement element, const char* name, long long missing = 0);
 };

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <tinyxml.h>
 
 namespace {
 
@@ -33,7 +32,7 @@ const LevelFolder kLevelFolders[] = {
     {96, "gerensai", false},       {97, "juntuanzhan", false},     {98, "yuanzheng", false},
 };
 
-int attrInt(const TiXmlElement* e, const char* name)
+int attrInt(XmlElement e, const char* name)
 {
     return BattleXmlAttr::Int(e, name, 0);
 }
@@ -46,10 +45,10 @@ int secondsToFrames(int seconds)
 
 // A "-"-separated list of integers; only the first maxChars characters count when maxChars is
 // not 0.
-std::vector<int> readList(const TiXmlElement* e, const char* name, size_t maxChars)
+std::vector<int> readList(XmlElement e, const char* name, size_t maxChars)
 {
     std::vector<int> values;
-    const char* text = e->Attribute(name);
+    const char* text = e.Attribute(name);
     if (text == nullptr)
         return values;
     std::string s(text);
@@ -60,7 +59,7 @@ std::vector<int> readList(const TiXmlElement* e, const char* name, size_t maxCha
     return values;
 }
 
-void readNpcWave(const TiXmlElement* e, const std::string& path, PXLevelData& data)
+void readNpcWave(XmlElement e, const std::string& path, PXLevelData& data)
 {
     PXNpcWaveData wave;
     wave.index = attrInt(e, "index");
@@ -92,15 +91,15 @@ void readNpcWave(const TiXmlElement* e, const std::string& path, PXLevelData& da
     data.npcWaves[wave.index] = wave;
 }
 
-void readLevel(const TiXmlElement* e, const std::string& path, PXLevelData& data)
+void readLevel(XmlElement e, const std::string& path, PXLevelData& data)
 {
     data.selfbuild = attrInt(e, "selfbuild") != 0;
     data.targetbuild = attrInt(e, "targetbuild") != 0;
-    const char* customAi = e->Attribute("bCustomAI");
+    const char* customAi = e.Attribute("bCustomAI");
     data.bCustomAI = customAi != nullptr && std::strcmp(customAi, "True") == 0;
     data.selfbuildID = attrInt(e, "selfbuildID");
     data.targetbuildID = attrInt(e, "targetbuildID");
-    const char* customAiText = e->Attribute("strCustomAi");
+    const char* customAiText = e.Attribute("strCustomAi");
     data.strCustomAi = customAiText != nullptr ? customAiText : "";
     data.nBossNpcID = attrInt(e, "nBossNpcID");
     data.failedcondition = attrInt(e, "failedcondition");
@@ -119,14 +118,14 @@ void readLevel(const TiXmlElement* e, const std::string& path, PXLevelData& data
     data.heroborn_armyborn = attrInt(e, "heroborn_armyborn");
 
     data.npcWaves.clear();
-    for (const TiXmlElement* w = e->FirstChildElement(); w != nullptr; w = w->NextSiblingElement())
+    for (XmlElement w : e.Children())
         readNpcWave(w, path, data);
 }
 
-void readArmyWaves(const TiXmlElement* e, PXLevelData& data)
+void readArmyWaves(XmlElement e, PXLevelData& data)
 {
     data.armyWaves.clear();
-    for (const TiXmlElement* w = e->FirstChildElement(); w != nullptr; w = w->NextSiblingElement()) {
+    for (XmlElement w : e.Children()) {
         PXArmyWaveData wave;
         wave.index = attrInt(w, "index");
         wave.armytype = attrInt(w, "armytype");
@@ -174,11 +173,11 @@ const TriggerField kTriggerFields[] = {
     {"lua_id", &PXTriggerData::lua_id},
 };
 
-void readTriggers(const TiXmlElement* e, PXLevelData& data)
+void readTriggers(XmlElement e, PXLevelData& data)
 {
     data.triggers.clear();
     int position = 0;
-    for (const TiXmlElement* t = e->FirstChildElement(); t != nullptr; t = t->NextSiblingElement()) {
+    for (XmlElement t : e.Children()) {
         PXTriggerData trigger;
         for (const TriggerField& f : kTriggerFields)
             trigger.*f.field = attrInt(t, f.name);
@@ -186,10 +185,10 @@ void readTriggers(const TiXmlElement* e, PXLevelData& data)
     }
 }
 
-void readInherit(const TiXmlElement* e, PXLevelData& data)
+void readInherit(XmlElement e, PXLevelData& data)
 {
     data.inherit.clear();
-    for (const TiXmlElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
+    for (XmlElement c : e.Children()) {
         std::vector<int> ids = readList(c, "inherit", 0);
         data.inherit.insert(data.inherit.end(), ids.begin(), ids.end());
     }
@@ -231,18 +230,12 @@ bool PXLevelReader::ReadPXLevel(const std::string& path, PXLevelData& levelData)
         platform::log("level: path \"%s\" refused", path.c_str());
         return false;
     }
-    TiXmlDocument doc;
-    if (!XmlLoader::LoadFromFile(doc, path)) {
-        platform::log("level %s: not read, level data unchanged", path.c_str());
+    // A missing or refused file leaves the level data as it was; the loader's line names it.
+    XmlLoader doc;
+    if (!doc.LoadFromFile(path))
         return false;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr) {
-        platform::log("level %s: no root element, level data unchanged", path.c_str());
-        return false;
-    }
-    for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-        const char* name = e->Value();
+    for (XmlElement e : doc.Root().Children()) {
+        const char* name = e.Name();
         if (std::strcmp(name, "Level") == 0)
             readLevel(e, path, levelData);
         else if (std::strcmp(name, "ArmyWaves") == 0)

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <tinyxml.h>
 
 namespace {
 
@@ -47,18 +46,16 @@ std::vector<NPoint> parsePoints(const char* text)
     return points;
 }
 
-MapObject readObject(const TiXmlElement* e)
+MapObject readObject(XmlElement e)
 {
     MapObject o;
-    const char* name = e->Attribute("name");
-    o.name = name != nullptr ? name : "";
+    o.name = e.Attribute("name", "");
     o.x = BattleXmlAttr::Int(e, "x");
     o.y = BattleXmlAttr::Int(e, "y");
     o.width = BattleXmlAttr::Int(e, "width");
     o.height = BattleXmlAttr::Int(e, "height");
-    const TiXmlElement* line = e->FirstChildElement("polyline");
-    if (line != nullptr)
-        o.polyline = parsePoints(line->Attribute("points"));
+    if (XmlElement line = e.FirstChild("polyline"))
+        o.polyline = parsePoints(line.Attribute("points"));
     return o;
 }
 
@@ -79,16 +76,16 @@ public:
     {
     }
 
-    void Read(const TiXmlElement* root)
+    void Read(XmlElement root)
     {
         m_tmx.mapWidth = clamp(static_cast<long long>(BattleXmlAttr::Int(root, "width")) *
                                BattleXmlAttr::Int(root, "tilewidth"));
         m_tmx.mapHeight = clamp(static_cast<long long>(BattleXmlAttr::Int(root, "height")) *
                                 BattleXmlAttr::Int(root, "tileheight"));
-        for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-            if (std::strcmp(e->Value(), "layer") == 0)
+        for (XmlElement e : root.Children()) {
+            if (e.IsNamed("layer"))
                 readLayer(e);
-            else if (std::strcmp(e->Value(), "objectgroup") == 0)
+            else if (e.IsNamed("objectgroup"))
                 readGroup(e);
         }
         finishRoadLines();
@@ -101,9 +98,9 @@ private:
     long long flip(long long y) const { return m_tmx.mapHeight - y; }
     NPoint bottomLeft(const MapObject& o) const { return NPoint{clamp(o.x), clamp(flip(o.y + o.height))}; }
 
-    void readLayer(const TiXmlElement* e)
+    void readLayer(XmlElement e)
     {
-        const char* name = e->Attribute("name");
+        const char* name = e.Attribute("name");
         if (name == nullptr || std::strstr(name, "layer") == nullptr)
             return;
         int number = 0;
@@ -111,12 +108,10 @@ private:
             m_tmx.layers.push_back(number);
     }
 
-    void readGroup(const TiXmlElement* group)
+    void readGroup(XmlElement group)
     {
-        const char* groupName = group->Attribute("name");
-        std::string name = groupName != nullptr ? groupName : "";
-        for (const TiXmlElement* e = group->FirstChildElement("object"); e != nullptr;
-             e = e->NextSiblingElement("object")) {
+        const std::string name = group.Attribute("name", "");
+        for (XmlElement e : group.Children("object")) {
             MapObject o = readObject(e);
             if (name == "roadline")
                 readRoadLine(o);
@@ -302,17 +297,11 @@ bool PXMapReader::LoadPXMap(const std::string& name, PXMapTmxData& tmxData, int 
     tmxData.mapName = name;
     tmxData.plistFiles = sheets;
 
-    TiXmlDocument doc;
-    if (!XmlLoader::LoadFromFile(doc, path)) {
-        platform::log("map %s: not read", path.c_str());
+    // The loader's line names a missing or refused file.
+    XmlLoader doc;
+    if (!doc.LoadFromFile(path))
         return false;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr) {
-        platform::log("map %s: no root element", path.c_str());
-        return false;
-    }
-    MapBuilder(path, tmxData).Read(root);
+    MapBuilder(path, tmxData).Read(doc.Root());
     tmxData.sceneScale = sceneScaleFor(tmxData, windowWidth, windowHeight, path);
     return true;
 }

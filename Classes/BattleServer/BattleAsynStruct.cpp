@@ -10,7 +10,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <tinyxml.h>
 
 namespace {
 
@@ -77,9 +76,9 @@ const HeroField kHeroFields[] = {
     {"_gemSkill", &PXPlayAttr::_gemSkill},   {"_wingy", &PXPlayAttr::_wingy},
 };
 
-int attrValue(const TiXmlAttribute* a)
+int attrValue(XmlAttribute a)
 {
-    return BattleXmlAttr::ParseInt(a->Value());
+    return BattleXmlAttr::ParseInt(a.Value());
 }
 
 bool isNamed(const char* name, const char* wanted)
@@ -87,60 +86,53 @@ bool isNamed(const char* name, const char* wanted)
     return std::strcmp(name, wanted) == 0;
 }
 
-TiXmlElement* addChild(TiXmlNode* parent, const char* name)
-{
-    return parent->LinkEndChild(new TiXmlElement(name))->ToElement();
-}
-
 // Hit points are written as signed decimals, so a negative current value survives a round trip;
 // values from 0 up read the same as in the unsigned form.
-void setInt64(TiXmlElement* e, const char* name, int64_t value)
+void setInt64(XmlWriter::Element e, const char* name, int64_t value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64, value);
-    e->SetAttribute(name, text);
+    e.SetAttribute(name, text);
 }
 
 // The side of a _formation or _property element is its first attribute, whatever its name. The
 // record has two sides; any other value is refused.
-bool readSide(const TiXmlElement* e, int& side)
+bool readSide(XmlElement e, int& side)
 {
-    const TiXmlAttribute* first = e->FirstAttribute();
-    if (first == nullptr) {
-        platform::log("battle input: <%s> without a side, skipped", e->Value());
+    const XmlAttribute first = e.FirstAttribute();
+    if (!first) {
+        platform::log("battle input: <%s> without a side, skipped", e.Name());
         return false;
     }
     side = attrValue(first);
     if (side != 0 && side != 1) {
-        platform::log("battle input: <%s> for side %s, skipped", e->Value(), first->Value());
+        platform::log("battle input: <%s> for side %s, skipped", e.Name(), first.Value());
         return false;
     }
     return true;
 }
 
 // The key of a _property_node or mapArmyAttr element: its first attribute, which must be "id".
-bool readKey(const TiXmlElement* e, int& key)
+bool readKey(XmlElement e, int& key)
 {
-    const TiXmlAttribute* first = e->FirstAttribute();
-    if (first == nullptr)
+    const XmlAttribute first = e.FirstAttribute();
+    if (!first)
         return false;
-    if (!isNamed(first->Name(), "id")) {
-        platform::log("battle input: <%s> whose first attribute is %s, not id, skipped", e->Value(), first->Name());
+    if (!isNamed(first.Name(), "id")) {
+        platform::log("battle input: <%s> whose first attribute is %s, not id, skipped", e.Name(), first.Name());
         return false;
     }
     key = attrValue(first);
     return true;
 }
 
-void readPropertys(const TiXmlElement* group, BattleAsynStruct& record)
+void readPropertys(XmlElement group, BattleAsynStruct& record)
 {
-    for (const TiXmlElement* p = group->FirstChildElement("_property"); p != nullptr;
-         p = p->NextSiblingElement("_property")) {
+    for (XmlElement p : group.Children("_property")) {
         int side = 0;
         if (!readSide(p, side))
             continue;
-        for (const TiXmlElement* n = p->FirstChildElement("_property_node"); n != nullptr;
-             n = n->NextSiblingElement("_property_node")) {
+        for (XmlElement n : p.Children("_property_node")) {
             int id = 0;
             if (!readKey(n, id))
                 continue;
@@ -151,63 +143,56 @@ void readPropertys(const TiXmlElement* group, BattleAsynStruct& record)
     }
 }
 
-void readFormations(const TiXmlElement* group, BattleAsynStruct& record)
+void readFormations(XmlElement group, BattleAsynStruct& record)
 {
-    for (const TiXmlElement* f = group->FirstChildElement("_formation"); f != nullptr;
-         f = f->NextSiblingElement("_formation")) {
+    for (XmlElement f : group.Children("_formation")) {
         int side = 0;
         if (!readSide(f, side))
             continue;
-        for (const TiXmlElement* p = f->FirstChildElement("position"); p != nullptr;
-             p = p->NextSiblingElement("position"))
+        for (XmlElement p : f.Children("position"))
             record._formationPos[side][BattleXmlAttr::Int(p, "baseid")] = BattleXmlAttr::Int(p, "pos");
     }
 }
 
-void readBuffList(const TiXmlElement* group, BattleAsynStruct& record)
+void readBuffList(XmlElement group, BattleAsynStruct& record)
 {
-    for (const TiXmlElement* b = group->FirstChildElement("buff"); b != nullptr; b = b->NextSiblingElement("buff"))
-        for (const TiXmlAttribute* a = b->FirstAttribute(); a != nullptr; a = a->Next())
-            if (isNamed(a->Name(), "value"))
+    for (XmlElement b : group.Children("buff"))
+        for (XmlAttribute a : b.Attributes())
+            if (isNamed(a.Name(), "value"))
                 record._buffList.push_back(attrValue(a));
 }
 
-void readPairs(const TiXmlElement* list, const char* itemName, std::vector<std::pair<int, int>>& pairs)
+void readPairs(XmlElement list, const char* itemName, std::vector<std::pair<int, int>>& pairs)
 {
-    if (list == nullptr)
+    if (!list)
         return;
-    for (const TiXmlElement* i = list->FirstChildElement(itemName); i != nullptr;
-         i = i->NextSiblingElement(itemName))
+    for (XmlElement i : list.Children(itemName))
         pairs.emplace_back(BattleXmlAttr::Int(i, "id"), BattleXmlAttr::Int(i, "level"));
 }
 
-void writePairs(TiXmlElement* list, const char* itemName, const std::vector<std::pair<int, int>>& pairs)
+void writePairs(XmlWriter::Element list, const char* itemName, const std::vector<std::pair<int, int>>& pairs)
 {
-    for (const auto& pair : pairs) {
-        TiXmlElement* item = addChild(list, itemName);
-        item->SetAttribute("id", pair.first);
-        item->SetAttribute("level", pair.second);
-    }
+    for (const auto& pair : pairs)
+        list.AddChild(itemName).SetAttribute("id", pair.first).SetAttribute("level", pair.second);
 }
 
-PXPlayAttr readHero(const TiXmlElement* e)
+PXPlayAttr readHero(XmlElement e)
 {
     PXPlayAttr hero;
-    for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
+    for (XmlAttribute a : e.Attributes())
         for (const HeroField& f : kHeroFields)
-            if (isNamed(a->Name(), f.name))
+            if (isNamed(a.Name(), f.name))
                 hero.*f.field = attrValue(a);
-    readPairs(e->FirstChildElement("SkillData"), "_Skills", hero._SkillData);
-    readPairs(e->FirstChildElement("ZhanHunData"), "_ZhanHun", hero._ZhanHunData);
-    if (const TiXmlElement* attr = e->FirstChildElement("AttrDetail"))
+    readPairs(e.FirstChild("SkillData"), "_Skills", hero._SkillData);
+    readPairs(e.FirstChild("ZhanHunData"), "_ZhanHun", hero._ZhanHunData);
+    if (XmlElement attr = e.FirstChild("AttrDetail"))
         BattleAsynStruct::readxmlnode(attr, hero._AttrDetail);
     return hero;
 }
 
-void readArmies(const TiXmlElement* group, PXPlayerData& player)
+void readArmies(XmlElement group, PXPlayerData& player)
 {
-    for (const TiXmlElement* a = group->FirstChildElement("mapArmyAttr"); a != nullptr;
-         a = a->NextSiblingElement("mapArmyAttr")) {
+    for (XmlElement a : group.Children("mapArmyAttr")) {
         int id = 0;
         if (!readKey(a, id))
             continue;
@@ -220,18 +205,16 @@ void readArmies(const TiXmlElement* group, PXPlayerData& player)
     }
 }
 
-void readPlayers(const TiXmlElement* group, BattleAsynStruct& record)
+void readPlayers(XmlElement group, BattleAsynStruct& record)
 {
-    for (const TiXmlElement* p = group->FirstChildElement("playerData"); p != nullptr;
-         p = p->NextSiblingElement("playerData")) {
+    for (XmlElement p : group.Children("playerData")) {
         PXPlayerData player;
         player.bCreated = BattleXmlAttr::Int(p, "bCreated") != 0;
         player.nSide = BattleXmlAttr::Int(p, "nSide");
-        if (const TiXmlElement* heroes = p->FirstChildElement("PXPlayAttr"))
-            for (const TiXmlElement* h = heroes->FirstChildElement("vHero"); h != nullptr;
-                 h = h->NextSiblingElement("vHero"))
+        if (XmlElement heroes = p.FirstChild("PXPlayAttr"))
+            for (XmlElement h : heroes.Children("vHero"))
                 player.vHero.push_back(readHero(h));
-        if (const TiXmlElement* armies = p->FirstChildElement("ArmyData"))
+        if (XmlElement armies = p.FirstChild("ArmyData"))
             readArmies(armies, player);
         record._playerData.push_back(player);
     }
@@ -293,22 +276,22 @@ void BattleAsynStruct::Clear()
     _callback = std::move(callback);
 }
 
-void BattleAsynStruct::xmlAttrNode(TiXmlElement* element, const AttrDetail& attr)
+void BattleAsynStruct::xmlAttrNode(XmlWriter::Element element, const AttrDetail& attr)
 {
     setInt64(element, "_xLife", attr._xLife);
     setInt64(element, "_xCurLife", attr._xCurLife);
     for (const AttrField& f : kAttrFields)
-        element->SetAttribute(f.name, attr.*f.field);
+        element.SetAttribute(f.name, attr.*f.field);
 }
 
-void BattleAsynStruct::readxmlnode(const TiXmlElement* element, AttrDetail& attr)
+void BattleAsynStruct::readxmlnode(XmlElement element, AttrDetail& attr)
 {
-    for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
-        const char* name = a->Name();
+    for (XmlAttribute a : element.Attributes()) {
+        const char* name = a.Name();
         if (isNamed(name, "_xLife")) {
-            attr._xLife = BattleXmlAttr::ParseInt64(a->Value());
+            attr._xLife = BattleXmlAttr::ParseInt64(a.Value());
         } else if (isNamed(name, "_xCurLife")) {
-            attr._xCurLife = BattleXmlAttr::ParseInt64(a->Value());
+            attr._xCurLife = BattleXmlAttr::ParseInt64(a.Value());
         } else {
             for (const AttrField& f : kAttrFields)
                 if (isNamed(name, f.name))
@@ -319,67 +302,60 @@ void BattleAsynStruct::readxmlnode(const TiXmlElement* element, AttrDetail& attr
 
 bool BattleAsynStruct::SaveInputToFile(const std::string& path) const
 {
-    TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "gb2312", "yes"));
-    TiXmlElement* root = addChild(&doc, "BattleAsynStruct");
+    XmlWriter doc;
+    doc.SetDeclaration("1.0", "gb2312", "yes");
+    XmlWriter::Element root = doc.Root("BattleAsynStruct");
     for (const RootField& f : kRootFields)
-        root->SetAttribute(f.name, this->*f.field);
-    root->SetAttribute("_randomSeed", _randomSeed.c_str());
+        root.SetAttribute(f.name, this->*f.field);
+    root.SetAttribute("_randomSeed", _randomSeed);
 
-    TiXmlElement* propertys = addChild(root, "Propertys");
+    XmlWriter::Element propertys = root.AddChild("Propertys");
     for (int side = 0; side < 2; ++side) {
-        TiXmlElement* p = addChild(propertys, "_property");
-        p->SetAttribute("nside", side);
+        XmlWriter::Element p = propertys.AddChild("_property");
+        p.SetAttribute("nside", side);
         for (const auto& entry : _formationProperty[side]) {
-            TiXmlElement* node = addChild(p, "_property_node");
-            node->SetAttribute("id", entry.first);
+            XmlWriter::Element node = p.AddChild("_property_node");
+            node.SetAttribute("id", entry.first);
             xmlAttrNode(node, entry.second);
         }
     }
 
-    TiXmlElement* formations = addChild(root, "Formations");
+    XmlWriter::Element formations = root.AddChild("Formations");
     for (int side = 0; side < 2; ++side) {
-        TiXmlElement* f = addChild(formations, "_formation");
-        f->SetAttribute("nside", side);
-        for (const auto& entry : _formationPos[side]) {
-            TiXmlElement* position = addChild(f, "position");
-            position->SetAttribute("baseid", entry.first);
-            position->SetAttribute("pos", entry.second);
-        }
+        XmlWriter::Element f = formations.AddChild("_formation");
+        f.SetAttribute("nside", side);
+        for (const auto& entry : _formationPos[side])
+            f.AddChild("position").SetAttribute("baseid", entry.first).SetAttribute("pos", entry.second);
     }
 
-    TiXmlElement* buffs = addChild(root, "BuffList");
-    buffs->SetAttribute("count", static_cast<int>(_buffList.size()));
+    XmlWriter::Element buffs = root.AddChild("BuffList");
+    buffs.SetAttribute("count", static_cast<int>(_buffList.size()));
     for (int id : _buffList)
-        addChild(buffs, "buff")->SetAttribute("value", id);
+        buffs.AddChild("buff").SetAttribute("value", id);
 
-    TiXmlElement* players = addChild(root, "PXPlayerData");
+    XmlWriter::Element players = root.AddChild("PXPlayerData");
     for (const PXPlayerData& player : _playerData) {
-        TiXmlElement* p = addChild(players, "playerData");
-        p->SetAttribute("bCreated", player.bCreated ? 1 : 0);
-        p->SetAttribute("nSide", player.nSide);
-        TiXmlElement* heroes = addChild(p, "PXPlayAttr");
+        XmlWriter::Element p = players.AddChild("playerData");
+        p.SetAttribute("bCreated", player.bCreated ? 1 : 0);
+        p.SetAttribute("nSide", player.nSide);
+        XmlWriter::Element heroes = p.AddChild("PXPlayAttr");
         for (const PXPlayAttr& hero : player.vHero) {
-            TiXmlElement* h = addChild(heroes, "vHero");
+            XmlWriter::Element h = heroes.AddChild("vHero");
             for (const HeroField& f : kHeroFields)
-                h->SetAttribute(f.name, hero.*f.field);
-            writePairs(addChild(h, "SkillData"), "_Skills", hero._SkillData);
-            writePairs(addChild(h, "ZhanHunData"), "_ZhanHun", hero._ZhanHunData);
-            xmlAttrNode(addChild(h, "AttrDetail"), hero._AttrDetail);
+                h.SetAttribute(f.name, hero.*f.field);
+            writePairs(h.AddChild("SkillData"), "_Skills", hero._SkillData);
+            writePairs(h.AddChild("ZhanHunData"), "_ZhanHun", hero._ZhanHunData);
+            xmlAttrNode(h.AddChild("AttrDetail"), hero._AttrDetail);
         }
-        TiXmlElement* armies = addChild(p, "ArmyData");
+        XmlWriter::Element armies = p.AddChild("ArmyData");
         for (const auto& army : player.mapArmyAttr) {
-            TiXmlElement* a = addChild(armies, "mapArmyAttr");
-            a->SetAttribute("id", army.first);
+            XmlWriter::Element a = armies.AddChild("mapArmyAttr");
+            a.SetAttribute("id", army.first);
             xmlAttrNode(a, army.second);
         }
     }
-
-    if (!doc.SaveFile(path.c_str())) {
-        platform::log("battle input: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    // The writer's line names the file it could not write.
+    return doc.SaveFile(path);
 }
 
 bool BattleAsynStruct::ReadInputToFile(const std::string& path)
@@ -397,31 +373,28 @@ bool BattleAsynStruct::ReadInputData(const char* text)
 {
     if (text == nullptr)
         return false;
-    TiXmlDocument doc;
-    if (!XmlLoader::LoadFromText(doc, text, std::strlen(text), "battle input"))
+    // A refused text (empty, malformed, too deep, no root) leaves the record unchanged.
+    XmlLoader doc;
+    if (!doc.LoadFromText(text, std::strlen(text), "battle input"))
         return false;
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr) {
-        platform::log("battle input: no root element");
-        return false;
-    }
-    for (const TiXmlAttribute* a = root->FirstAttribute(); a != nullptr; a = a->Next()) {
-        if (isNamed(a->Name(), "_randomSeed")) {
-            _randomSeed = a->Value();
+    const XmlElement root = doc.Root();
+    for (XmlAttribute a : root.Attributes()) {
+        if (isNamed(a.Name(), "_randomSeed")) {
+            _randomSeed = a.Value();
             continue;
         }
         for (const RootField& f : kRootFields)
-            if (isNamed(a->Name(), f.name))
+            if (isNamed(a.Name(), f.name))
                 this->*f.field = attrValue(a);
     }
-    for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-        if (isNamed(e->Value(), "Formations"))
+    for (XmlElement e : root.Children()) {
+        if (e.IsNamed("Formations"))
             readFormations(e, *this);
-        else if (isNamed(e->Value(), "BuffList"))
+        else if (e.IsNamed("BuffList"))
             readBuffList(e, *this);
-        else if (isNamed(e->Value(), "PXPlayerData"))
+        else if (e.IsNamed("PXPlayerData"))
             readPlayers(e, *this);
-        else if (isNamed(e->Value(), "Propertys"))
+        else if (e.IsNamed("Propertys"))
             readPropertys(e, *this);
     }
     return true;

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+#include "XmlLoader.h"
+#include "XmlWriter.h"
+
 // The headless runner's result (defined with the runner); the record only carries the callback.
 struct BattleResult;
 class BattleRandom;
@@ -45,8 +47,8 @@ public:
 
     // The AttrDetail attributes of an element, in their fixed order, and back (any order, other
     // names ignored, missing ones keep the field's value).
-    static void xmlAttrNode(TiXmlElement* element, const AttrDetail& attr);
-    static void readxmlnode(const TiXmlElement* element, AttrDetail& attr);
+    static void xmlAttrNode(XmlWriter::Element element, const AttrDetail& attr);
+    static void readxmlnode(XmlElement element, AttrDetail& attr);
 
     int _taskID = 0;
     int _battleType = 0;

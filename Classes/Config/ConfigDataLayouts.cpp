@@ -12,79 +12,63 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <tinyxml.h>
 
 namespace {
 
-// The document's root, or null (with the loader's log line) when the file is missing or broken.
-const TiXmlElement* loadRoot(TiXmlDocument& doc, const char* file)
+// The document's root, or a null view when the file is missing or refused (the loader's log
+// line names the file).
+XmlElement loadRoot(XmlLoader& doc, const char* file)
 {
     TableFileReader::NotifyObserver(file);
-    if (!XmlLoader::LoadFromFile(doc, file))
-        return nullptr;
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr)
-        platform::log("CConfigData: %s has no root element", file);
-    return root;
+    if (!doc.LoadFromFile(file))
+        return XmlElement();
+    return doc.Root();
 }
 
-bool named(const TiXmlElement* e, const char* name)
+int32_t intAttribute(XmlElement e, const char* name)
 {
-    return std::strcmp(e->Value(), name) == 0;
-}
-
-int32_t intAttribute(const TiXmlElement* e, const char* name)
-{
-    const char* v = e->Attribute(name);
+    const char* v = e.Attribute(name);
     return v == nullptr ? 0 : ConfigListParser::Atoi(v);
 }
 
-int32_t intText(const TiXmlElement* e)
+int32_t intText(XmlElement e)
 {
-    const char* t = e->GetText();
-    return t == nullptr ? 0 : ConfigListParser::Atoi(t);
+    return ConfigListParser::Atoi(e.Text().c_str());
 }
 
-std::string text(const TiXmlElement* e)
-{
-    const char* t = e->GetText();
-    return t == nullptr ? std::string() : std::string(t);
-}
-
-#define FOR_CHILDREN(child, parent) \
-    for (const TiXmlElement* child = (parent)->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+#define FOR_CHILDREN(child, parent) for (XmlElement child : (parent).Children())
 
 } // namespace
 
 void CConfigData::ReadLocalServerList()
 {
     m_vecLocalServer.clear();
-    TiXmlDocument doc;
-    const TiXmlElement* root = loadRoot(doc, "LocalServerList.xml");
-    if (root == nullptr)
+    XmlLoader doc;
+    const XmlElement root = loadRoot(doc, "LocalServerList.xml");
+    if (!root)
         return;
     FOR_CHILDREN(e, root)
     {
-        if (named(e, "NoVxServer")) {
+        if (e.IsNamed("NoVxServer")) {
             m_bNoVxServer = intText(e) != 0;
-        } else if (named(e, "EnableLocalServer")) {
+        } else if (e.IsNamed("EnableLocalServer")) {
             m_bEnableLocalServer = intText(e) != 0;
-        } else if (named(e, "server")) {
+        } else if (e.IsNamed("server")) {
             LocalServerData s;
             FOR_CHILDREN(field, e)
             {
-                if (named(field, "sid"))
-                    s.sid = text(field);
-                else if (named(field, "server_name"))
-                    s.server_name = text(field);
-                else if (named(field, "ip"))
-                    s.ip = text(field);
-                else if (named(field, "port"))
-                    s.port = text(field);
-                else if (named(field, "status"))
-                    s.status = text(field);
-                else if (named(field, "icon"))
-                    s.icon = text(field);
+                if (field.IsNamed("sid"))
+                    s.sid = field.Text();
+                else if (field.IsNamed("server_name"))
+                    s.server_name = field.Text();
+                else if (field.IsNamed("ip"))
+                    s.ip = field.Text();
+                else if (field.IsNamed("port"))
+                    s.port = field.Text();
+                else if (field.IsNamed("status"))
+                    s.status = field.Text();
+                else if (field.IsNamed("icon"))
+                    s.icon = field.Text();
             }
             m_vecLocalServer.push_back(s);
         }
@@ -96,13 +80,13 @@ void CConfigData::ReadLocalServerList()
 void CConfigData::ReadRangeConfig()
 {
     // Only the ranges the file names are emptied and refilled.
-    TiXmlDocument doc;
-    const TiXmlElement* root = loadRoot(doc, "RangeConfig.xml");
-    if (root == nullptr)
+    XmlLoader doc;
+    const XmlElement root = loadRoot(doc, "RangeConfig.xml");
+    if (!root)
         return;
     FOR_CHILDREN(e, root)
     {
-        if (!named(e, "range"))
+        if (!e.IsNamed("range"))
             continue;
         const int32_t distant = intAttribute(e, "distant");
         if (distant < 0 || distant > 5) {
@@ -113,7 +97,7 @@ void CConfigData::ReadRangeConfig()
         points.clear();
         FOR_CHILDREN(p, e)
         {
-            if (named(p, "point"))
+            if (p.IsNamed("point"))
                 points.emplace_back(intAttribute(p, "blockX"), intAttribute(p, "blockY"));
         }
     }
@@ -122,9 +106,9 @@ void CConfigData::ReadRangeConfig()
 void CConfigData::ReadRoadInfo()
 {
     std::fill(std::begin(m_roadTable), std::end(m_roadTable), 0);
-    TiXmlDocument doc;
-    const TiXmlElement* root = loadRoot(doc, "RoadInfo.xml");
-    if (root == nullptr)
+    XmlLoader doc;
+    const XmlElement root = loadRoot(doc, "RoadInfo.xml");
+    if (!root)
         return;
     FOR_CHILDREN(e, root)
     {
@@ -142,9 +126,9 @@ void CConfigData::ReadRoadInfo()
 void CConfigData::ReadFormationConfig()
 {
     m_mapFormation.clear();
-    TiXmlDocument doc;
-    const TiXmlElement* root = loadRoot(doc, "Formationconfig.xml");
-    if (root == nullptr)
+    XmlLoader doc;
+    const XmlElement root = loadRoot(doc, "Formationconfig.xml");
+    if (!root)
         return;
     FOR_CHILDREN(e, root)
     {
@@ -158,9 +142,9 @@ void CConfigData::ReadFormationConfig()
 void CConfigData::ReadHeroPosConfig()
 {
     m_vecHeroPos.clear();
-    TiXmlDocument doc;
-    const TiXmlElement* root = loadRoot(doc, "HeroPosConfig.xml");
-    if (root == nullptr)
+    XmlLoader doc;
+    const XmlElement root = loadRoot(doc, "HeroPosConfig.xml");
+    if (!root)
         return;
     FOR_CHILDREN(group, root)
     {
@@ -177,17 +161,17 @@ void CConfigData::ReadHeroPosConfig()
 void CConfigData::ReadSoundConfig()
 {
     m_mapAudioLength.clear();
-    TiXmlDocument doc;
-    const TiXmlElement* root = loadRoot(doc, "SoundConfig.xml");
-    if (root == nullptr)
+    XmlLoader doc;
+    const XmlElement root = loadRoot(doc, "SoundConfig.xml");
+    if (!root)
         return;
     FOR_CHILDREN(group, root)
     {
         FOR_CHILDREN(s, group)
         {
-            const char* name = s->Attribute("name");
-            const char* seconds = s->Attribute("seconds");
-            m_mapAudioLength[name == nullptr ? std::string() : std::string(name)] =
+            const char* name = s.Attribute("name", "");
+            const char* seconds = s.Attribute("seconds");
+            m_mapAudioLength[name] =
                 seconds == nullptr ? 0.0 : std::strtod(seconds, nullptr);
         }
     }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <tinyxml.h>
 
 CConstConfig GCONST;
 
@@ -186,40 +185,38 @@ void store(CConstConfig& c, const Field& f, const char* text)
 
 // The text of the element's first attribute when that attribute is named "value"; later
 // attributes are never looked at.
-const char* firstValueAttribute(const TiXmlElement* e)
+const char* firstValueAttribute(XmlElement e)
 {
-    const TiXmlAttribute* a = e->FirstAttribute();
-    if (a == nullptr || a->Name() == nullptr || std::strcmp(a->Name(), "value") != 0)
+    XmlAttribute a = e.FirstAttribute();
+    if (!a || std::strcmp(a.Name(), "value") != 0)
         return nullptr;
-    return a->Value() != nullptr ? a->Value() : "";
+    return a.Value();
 }
 
 } // namespace
 
 int CConstConfig::init()
 {
-    TiXmlDocument doc;
-    if (!XmlLoader::LoadFromFile(doc, "ConstConfig.xml")) {
-        platform::log("CConstConfig: ConstConfig.xml could not be read; constants unchanged");
+    // The loader's line names the file when it is missing or refused.
+    XmlLoader doc;
+    if (!doc.LoadFromFile("ConstConfig.xml"))
         return -1;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr || root->FirstChildElement() == nullptr) {
+    const XmlElement root = doc.Root();
+    if (!root.FirstChild()) {
         platform::log("CConstConfig: ConstConfig.xml has no constants; constants unchanged");
         return -1;
     }
 
     bool set[kFieldCount + 1] = {};
-    for (const TiXmlElement* group = root->FirstChildElement(); group != nullptr;
-         group = group->NextSiblingElement()) {
-        const char* groupName = group->Value();
+    for (XmlElement group : root.Children()) {
+        const char* groupName = group.Name();
         if (std::strcmp(groupName, "constant") == 0) {
-            for (const TiXmlElement* e = group->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+            for (XmlElement e : group.Children()) {
                 const char* text = firstValueAttribute(e);
                 if (text == nullptr)
                     continue;
                 for (size_t i = 0; i < kFieldCount; ++i) {
-                    if (std::strcmp(e->Value(), kFields[i].name) == 0) {
+                    if (std::strcmp(e.Name(), kFields[i].name) == 0) {
                         store(*this, kFields[i], text);
                         set[i] = true;
                         break;

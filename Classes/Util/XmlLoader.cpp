@@ -3,93 +3,147 @@
 #include "FileUtils.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cstring>
-#include <tinyxml.h>
+#include <pugixml.hpp>
+#include <vector>
 
 namespace {
 
-// Index of the first occurrence of token at or after from, or length when absent.
-size_t findToken(const char* text, size_t length, size_t from, const char* token)
+// Entities and CDATA as XML defines them; nothing else is rewritten (no line-end or attribute
+// blank normalisation), so attribute texts keep their bytes. Comments, instructions and the
+// doctype are skipped by the parser and never reach a reader.
+const unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes;
+
+// Attributes of one element up to this count are compared pairwise; more are sorted.
+const size_t kPairwiseAttributes = 16;
+
+bool isBlank(char c)
 {
-    size_t n = std::strlen(token);
-    if (n > length)
-        return length;
-    for (size_t i = from; i + n <= length; ++i)
-        if (std::memcmp(text + i, token, n) == 0)
-            return i;
-    return length;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool startsAt(const char* text, size_t length, size_t at, const char* token)
+// The first attribute name that appears twice on node, or null.
+const char* repeatedAttribute(const pugi::xml_node& node)
 {
-    size_t n = std::strlen(token);
-    return at + n <= length && std::memcmp(text + at, token, n) == 0;
+    std::vector<const char*> names;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        names.push_back(a.name());
+    if (names.size() <= kPairwiseAttributes) {
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = i + 1; j < names.size(); ++j)
+                if (std::strcmp(names[i], names[j]) == 0)
+                    return names[i];
+        return nullptr;
+    }
+    std::sort(names.begin(), names.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    for (size_t i = 1; i < names.size(); ++i)
+        if (std::strcmp(names[i - 1], names[i]) == 0)
+            return names[i];
+    return nullptr;
 }
 
 } // namespace
 
-int XmlLoader::NestingDepth(const char* text, size_t length, int limit)
+const char* XmlAttribute::Name() const
 {
-    int depth = 0;
-    int deepest = 0;
-    size_t i = 0;
-    while (i < length) {
-        if (text[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (startsAt(text, length, i, "<!--")) {
-            size_t end = findToken(text, length, i + 4, "-->");
-            i = end == length ? length : end + 3;
-        } else if (startsAt(text, length, i, "<![CDATA[")) {
-            size_t end = findToken(text, length, i + 9, "]]>");
-            i = end == length ? length : end + 3;
-        } else if (startsAt(text, length, i, "<?")) {
-            // TinyXML ends a declaration or processing instruction at its first '>', not at
-            // "?>": skipping to "?>" would hide the tags in between from the count.
-            size_t end = findToken(text, length, i + 2, ">");
-            i = end == length ? length : end + 1;
-        } else if (startsAt(text, length, i, "<!")) {
-            size_t end = findToken(text, length, i + 2, ">");
-            i = end == length ? length : end + 1;
-        } else if (startsAt(text, length, i, "</")) {
-            if (depth > 0)
-                --depth;
-            size_t end = findToken(text, length, i + 2, ">");
-            i = end == length ? length : end + 1;
-        } else {
-            // An opening tag: find its '>' outside quoted attribute values.
-            size_t j = i + 1;
-            char quote = 0;
-            while (j < length) {
-                char c = text[j];
-                if (quote != 0) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-                ++j;
-            }
-            bool selfClosing = j < length && j > i + 1 && text[j - 1] == '/';
-            if (!selfClosing) {
-                ++depth;
-                if (depth > deepest)
-                    deepest = depth;
-                if (deepest > limit)
-                    return -1;
-            }
-            i = j < length ? j + 1 : length;
-        }
-    }
-    return deepest;
+    return pugi::xml_attribute(m_attr).name();
 }
 
-bool XmlLoader::LoadFromText(TiXmlDocument& doc, const char* text, size_t length, const char* what)
+const char* XmlAttribute::Value() const
+{
+    return pugi::xml_attribute(m_attr).value();
+}
+
+XmlAttribute XmlAttribute::Next() const
+{
+    return XmlAttribute(pugi::xml_attribute(m_attr).next_attribute().internal_object());
+}
+
+const char* XmlElement::Name() const
+{
+    return pugi::xml_node(m_node).name();
+}
+
+bool XmlElement::IsNamed(const char* name) const
+{
+    return m_node != nullptr && name != nullptr && std::strcmp(Name(), name) == 0;
+}
+
+const char* XmlElement::Attribute(const char* name, const char* missing) const
+{
+    if (m_node == nullptr || name == nullptr)
+        return missing;
+    pugi::xml_attribute a = pugi::xml_node(m_node).attribute(name);
+    return a ? a.value() : missing;
+}
+
+XmlAttribute XmlElement::FirstAttribute() const
+{
+    return XmlAttribute(pugi::xml_node(m_node).first_attribute().internal_object());
+}
+
+std::string XmlElement::Text() const
+{
+    std::string out;
+    bool pendingBlank = false;
+    for (pugi::xml_node n = pugi::xml_node(m_node).first_child(); n && n.type() != pugi::node_element;
+         n = n.next_sibling()) {
+        const char* v = n.value();
+        if (n.type() == pugi::node_cdata) {
+            if (pendingBlank && !out.empty())
+                out += ' ';
+            pendingBlank = false;
+            out += v;
+        } else if (n.type() == pugi::node_pcdata) {
+            for (; *v != '\0'; ++v) {
+                if (isBlank(*v)) {
+                    pendingBlank = true;
+                    continue;
+                }
+                if (pendingBlank && !out.empty())
+                    out += ' ';
+                pendingBlank = false;
+                out += *v;
+            }
+        }
+    }
+    return out;
+}
+
+XmlElement XmlElement::FirstChild(const char* name) const
+{
+    pugi::xml_node n = pugi::xml_node(m_node).first_child();
+    for (; n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && (name == nullptr || std::strcmp(n.name(), name) == 0))
+            break;
+    return XmlElement(n.internal_object());
+}
+
+XmlElement XmlElement::NextSibling(const char* name) const
+{
+    if (m_node == nullptr)
+        return XmlElement();
+    pugi::xml_node n = pugi::xml_node(m_node).next_sibling();
+    for (; n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && (name == nullptr || std::strcmp(n.name(), name) == 0))
+            break;
+    return XmlElement(n.internal_object());
+}
+
+XmlLoader::XmlLoader()
+    : m_doc(new pugi::xml_document)
+{
+}
+
+XmlLoader::~XmlLoader() = default;
+
+bool XmlLoader::LoadFromText(const char* text, size_t length, const char* what)
 {
     const char* name = what != nullptr ? what : "xml";
+    m_doc->reset();
+    m_loaded = false;
+    m_depth = 0;
     if (text == nullptr || length == 0) {
         platform::log("XmlLoader: %s is empty", name);
         return false;
@@ -98,31 +152,76 @@ bool XmlLoader::LoadFromText(TiXmlDocument& doc, const char* text, size_t length
         platform::log("XmlLoader: %s is %zu bytes, over the limit of %zu", name, length, kMaxBytes);
         return false;
     }
-    if (NestingDepth(text, length, kMaxDepth) < 0) {
-        platform::log("XmlLoader: %s is nested deeper than %d levels, refused", name, kMaxDepth);
+    // Forcing UTF-8 keeps the bytes as they are: no byte-order guess, no conversion from the
+    // encoding a declaration names ("gb2312" texts pass through untouched).
+    pugi::xml_parse_result result = m_doc->load_buffer(text, length, kParseOptions, pugi::encoding_utf8);
+    if (result.status == pugi::status_no_document_element) {
+        platform::log("XmlLoader: %s has no root element", name);
         return false;
     }
-    // TinyXML reads up to a NUL, so hand it a terminated copy. In UTF-8 mode it steps over a
-    // whole multi-byte character before looking at the bytes, so a text cut inside one would
-    // be read up to three bytes past its NUL: the padding keeps that inside the copy.
-    std::string copy(text, length);
-    copy.append(4, '\0');
-    doc.Clear();
-    doc.Parse(copy.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-    if (doc.Error()) {
-        platform::log("XmlLoader: %s parse error: %s (row %d, column %d)", name, doc.ErrorDesc(),
-                      doc.ErrorRow(), doc.ErrorCol());
+    if (!result) {
+        platform::log("XmlLoader: %s parse error: %s (at byte %td)", name, result.description(), result.offset);
+        m_doc->reset();
         return false;
     }
+
+    // One walk over the whole tree, without recursion: the exact nesting depth, and attribute
+    // names unique per element as XML requires (the readers take the first of a name).
+    int depth = 0;
+    int deepest = 0;
+    pugi::xml_node root = m_doc->root();
+    pugi::xml_node n = root.first_child();
+    while (n && n != root) {
+        if (n.type() == pugi::node_element) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (depth > kMaxDepth) {
+                platform::log("XmlLoader: %s is nested deeper than %d levels, refused", name, kMaxDepth);
+                m_doc->reset();
+                return false;
+            }
+            if (const char* repeated = repeatedAttribute(n)) {
+                platform::log("XmlLoader: %s parse error: <%s> repeats the attribute %s", name, n.name(), repeated);
+                m_doc->reset();
+                return false;
+            }
+            if (n.first_child()) {
+                n = n.first_child();
+                continue;
+            }
+            --depth;
+        }
+        // Up until there is a next sibling, closing each element left on the way.
+        while (n != root && !n.next_sibling()) {
+            n = n.parent();
+            if (n != root && n.type() == pugi::node_element)
+                --depth;
+        }
+        if (n == root)
+            break;
+        n = n.next_sibling();
+    }
+    m_depth = deepest;
+    m_loaded = true;
     return true;
 }
 
-bool XmlLoader::LoadFromFile(TiXmlDocument& doc, const std::string& name)
+bool XmlLoader::LoadFromFile(const std::string& name)
 {
     std::vector<unsigned char> bytes = platform::FileUtils::GetInstance().getDataFromFile(name);
     if (bytes.empty()) {
         platform::log("XmlLoader: %s not found or empty", name.c_str());
+        m_doc->reset();
+        m_loaded = false;
+        m_depth = 0;
         return false;
     }
-    return LoadFromText(doc, reinterpret_cast<const char*>(bytes.data()), bytes.size(), name.c_str());
+    return LoadFromText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), name.c_str());
+}
+
+XmlElement XmlLoader::Root() const
+{
+    if (!m_loaded)
+        return XmlElement();
+    return XmlElement(m_doc->document_element().internal_object());
 }

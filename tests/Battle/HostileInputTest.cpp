@@ -228,7 +228,7 @@ TEST_F(BattleHostileInput, NumberAttributesSaturate)
         EXPECT_EQ(BattleXmlAttr::ParseInt64(c.text), c.asInt64) << c.text;
         EXPECT_EQ(BattleXmlAttr::ParseInt(c.text), c.asInt) << c.text;
     }
-    EXPECT_EQ(BattleXmlAttr::Int(nullptr, "x", 7), 7);
+    EXPECT_EQ(BattleXmlAttr::Int(XmlElement(), "x", 7), 7);
 }
 
 TEST_F(BattleHostileInput, FightAttributesTakeAnyKindAndValue)

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 namespace {
 
@@ -156,35 +155,34 @@ TEST_F(BattleAsynStructTest, FileLayoutDeclarationAndAttributeOrder)
     EXPECT_NE(text.find("_xLife=\"5000000000\" _xCurLife=\"4999999999\""), std::string::npos);
     EXPECT_NE(text.find("_xCurLife=\"-1\""), std::string::npos);
 
-    TiXmlDocument doc;
-    ASSERT_TRUE(XmlLoader::LoadFromText(doc, text, "saved"));
-    const TiXmlElement* root = doc.RootElement();
-    auto names = [](const TiXmlElement* e) {
+    XmlLoader doc;
+    ASSERT_TRUE(doc.LoadFromText(text, "saved"));
+    const XmlElement root = doc.Root();
+    auto names = [](XmlElement e) {
         std::vector<std::string> out;
-        for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
-            out.push_back(a->Name());
+        for (XmlAttribute a : e.Attributes())
+            out.push_back(a.Name());
         return out;
     };
     EXPECT_EQ(names(root), (std::vector<std::string>{"_taskID", "_battleType", "_copyId", "_playerLvl", "_castleNum",
                                                       "_mingshiLvl", "_mingshiId", "_mingshiTimes", "_weatherID",
                                                       "_luckyData_left", "_luckyData_right", "_randomSeed"}));
     std::vector<std::string> children;
-    for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement())
-        children.push_back(e->Value());
+    for (XmlElement e : root.Children())
+        children.push_back(e.Name());
     EXPECT_EQ(children, (std::vector<std::string>{"Propertys", "Formations", "BuffList", "PXPlayerData"}));
 
-    const TiXmlElement* node = root->FirstChildElement("Propertys")->FirstChildElement("_property")
-                                   ->FirstChildElement("_property_node");
-    ASSERT_NE(node, nullptr);
+    const XmlElement node = root.FirstChild("Propertys").FirstChild("_property").FirstChild("_property_node");
+    ASSERT_TRUE(node);
     EXPECT_EQ(names(node),
               (std::vector<std::string>{"id", "_xLife", "_xCurLife", "nFightPower", "nAnger", "nCurAnger", "nAttack",
                                         "nDefense", "nDamageRate", "nReductionRate", "nMissRate", "nBlockRate",
                                         "nBreakArmRate", "nCritRate", "nAnticritRate", "nBlockstrength",
                                         "nCritstrength", "nCureAdd", "nCureReduce", "nLucky", "nDamageAddition",
                                         "nDamageReduction", "nArmyStar", "nArmyType", "nArmyLevel"}));
-    EXPECT_STREQ(root->FirstChildElement("BuffList")->Attribute("count"), "2");
-    const TiXmlElement* vHero = root->FirstChildElement("PXPlayerData")->FirstChildElement("playerData")
-                                    ->FirstChildElement("PXPlayAttr")->FirstChildElement("vHero");
+    EXPECT_STREQ(root.FirstChild("BuffList").Attribute("count"), "2");
+    const XmlElement vHero =
+        root.FirstChild("PXPlayerData").FirstChild("playerData").FirstChild("PXPlayAttr").FirstChild("vHero");
     EXPECT_EQ(names(vHero), (std::vector<std::string>{"_HeroId", "_Grade", "_Stars", "_Level", "_HeroIndex",
                                                        "_dressId", "_gemSkill", "_wingy"}));
 }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
-#include <tinyxml.h>
 #include <zlib.h>
 
 using testsupport::Bytes;
@@ -99,41 +98,42 @@ TEST(UtilHostileInput, CursorNeverReadsPastItsBuffer)
     EXPECT_FALSE(c.ok());
 }
 
-TEST(UtilHostileInput, XmlLoaderCountsTheTagsInsideADeclarationOrInstruction)
+TEST(UtilHostileInput, XmlLoaderTakesTagsInsideADeclarationOrInstructionAsItsText)
 {
-    // TinyXML ends "<?..." at its first '>', so the tags up to "?>" are real elements to it: a
-    // deep run of them there must count against the depth limit, or the parser's stack overflows.
+    // "<?..." runs to "?>": the tags inside it are no elements, so they neither nest nor hide
+    // the root behind it.
     for (const char* opening : {"<?x ", "<?xml ", "<?XML version=\"1.0\" "}) {
         std::string text = opening;
         for (int i = 0; i < 100000; ++i)
             text += "<a>";
         text += "?><root/>";
         platform::ScopedLogCapture log;
-        TiXmlDocument doc;
-        EXPECT_FALSE(XmlLoader::LoadFromText(doc, text, "hidden")) << opening;
-        EXPECT_TRUE(log.contains("nested deeper")) << opening << ": " << log.text();
+        XmlLoader doc;
+        ASSERT_TRUE(doc.LoadFromText(text, "hidden")) << opening << ": " << log.text();
+        EXPECT_STREQ(doc.Root().Name(), "root");
+        EXPECT_EQ(doc.Depth(), 1);
     }
-    TiXmlDocument doc;
-    EXPECT_TRUE(XmlLoader::LoadFromText(doc, "<?xml version=\"1.0\"?><?pi data?><root><a/></root>", "plain"));
+    XmlLoader doc;
+    EXPECT_TRUE(doc.LoadFromText("<?xml version=\"1.0\"?><?pi data?><root><a/></root>", "plain"));
 }
 
 TEST(UtilHostileInput, XmlLoaderRefusesUtf8DocumentsCutInsideACharacter)
 {
-    // In UTF-8 mode TinyXML steps over a whole character first, so a cut lead byte takes it
-    // past the end of the text (inside the library, where the sanitizer does not look).
     for (const char* head : {"<?xml version='1.0' encoding='UTF-8'?><a>", "\xEF\xBB\xBF<a>",
                              "<?xml version='1.0' encoding='UTF-8'?><a b='"}) {
         for (const char* cut : {"\xE0", "\xF0\x90", "\xEF\xBB", "\xC3"}) {
             const std::string text = std::string(head) + cut;
+            ExactBuffer buffer(testsupport::toBytes(text));
             platform::ScopedLogCapture log;
-            TiXmlDocument doc;
-            EXPECT_FALSE(XmlLoader::LoadFromText(doc, text, "cut")) << text;
+            XmlLoader doc;
+            EXPECT_FALSE(doc.LoadFromText(reinterpret_cast<const char*>(buffer.data()), buffer.size(), "cut")) << text;
             EXPECT_TRUE(log.contains("parse error")) << text;
         }
     }
-    TiXmlDocument doc;
-    ASSERT_TRUE(XmlLoader::LoadFromText(doc, "<?xml version='1.0' encoding='UTF-8'?><a b='\xC3\xA9'>\xE4\xB8\xAD</a>", "whole"));
-    EXPECT_STREQ(doc.RootElement()->GetText(), "\xE4\xB8\xAD");
+    XmlLoader doc;
+    ASSERT_TRUE(doc.LoadFromText("<?xml version='1.0' encoding='UTF-8'?><a b='\xC3\xA9'>\xE4\xB8\xAD</a>", "whole"));
+    EXPECT_EQ(doc.Root().Text(), "\xE4\xB8\xAD");
+    EXPECT_STREQ(doc.Root().Attribute("b"), "\xC3\xA9");
 }
 
 TEST(UtilHostileInput, XmlLoaderReadsOrRefusesEveryCorruptDocument)
@@ -144,14 +144,20 @@ TEST(UtilHostileInput, XmlLoaderReadsOrRefusesEveryCorruptDocument)
     plan.splicesEach = 40;
     testsupport::forEachMutation(testsupport::toBytes(validDocument()), plan, [](const std::string& what, const Bytes& bytes) {
         platform::ScopedLogCapture log;
-        TiXmlDocument doc;
+        XmlLoader doc;
         ExactBuffer buffer(bytes);
-        if (!XmlLoader::LoadFromText(doc, reinterpret_cast<const char*>(buffer.data()), buffer.size(), "mutated")) {
-            EXPECT_GT(log.lines(), 0) << what;
+        if (!doc.LoadFromText(reinterpret_cast<const char*>(buffer.data()), buffer.size(), "mutated")) {
+            EXPECT_EQ(log.lines(), 1) << what;
+        } else {
+            EXPECT_TRUE(doc.Root()) << what;
+            EXPECT_LE(doc.Depth(), XmlLoader::kMaxDepth) << what;
         }
     });
 }
 
+// The shapes that once hid their depth from a pre-scan in front of a recursive parser, built
+// at full size and at a size such a scan let through 500 levels deep; and plain deep nesting in
+// every disguise. Each is refused (malformed or too deep) with one log line, in linear time.
 TEST(UtilHostileInput, XmlLoaderRefusesDeepNestingInEveryDisguise)
 {
     auto repeat = [](const std::string& piece, int n) {
@@ -162,20 +168,43 @@ TEST(UtilHostileInput, XmlLoaderRefusesDeepNestingInEveryDisguise)
     };
     const std::string deep = repeat("<a>", 50000);
     const std::string cases[] = {
+        // A quote inside an unknown tag, then the opening tags.
+        "<1 '>" + repeat("<a>", 21000),
+        "<1 '>" + repeat("<a>", 500) + repeat("</a>", 500),
+        // A UTF-8 lead byte before each end tag.
+        "<r>" + repeat("\xC3</<a>", 40000),
+        "<r>" + repeat("\xC3</<a>", 500),
+        "<r>" + repeat("<a>\xC3", 500) + repeat("</a>", 500) + "</r>",
         deep,
-        repeat("<a x='>'>", 50000),
-        repeat("<a><!-- --><![CDATA[x]]><!x>", 50000),
+        repeat("<a>", 300) + repeat("</a>", 300),
+        repeat("<a x='>'>", 50000) + repeat("</a>", 50000),
+        repeat("<a><!-- --><![CDATA[x]]><?p?>", 50000) + repeat("</a>", 50000),
         repeat("<a></b>", 5) + deep,
-        "<!DOCTYPE r>" + deep,
+        "<!DOCTYPE r>" + repeat("<a>", 1000) + repeat("</a>", 1000),
         repeat("<a/ >", 50000),
-        repeat("<_>", 50000),
+        repeat("<_>", 50000) + repeat("</_>", 50000),
     };
     for (const std::string& text : cases) {
         platform::ScopedLogCapture log;
-        TiXmlDocument doc;
-        EXPECT_FALSE(XmlLoader::LoadFromText(doc, text, "deep")) << text.substr(0, 40);
-        EXPECT_GT(log.lines(), 0);
+        XmlLoader doc;
+        EXPECT_FALSE(doc.LoadFromText(text, "deep")) << text.substr(0, 40);
+        EXPECT_EQ(log.lines(), 1) << text.substr(0, 40);
     }
+}
+
+TEST(UtilHostileInput, XmlLoaderTakesHugeAttributeCountsInLinearTime)
+{
+    // 105,000 attributes on one element (about 1 MB): read in a blink, and a repeat among them
+    // is still found.
+    std::string text = "<r";
+    for (int i = 0; i < 105000; ++i)
+        text += " a" + std::to_string(i) + "=\"" + std::to_string(i % 10) + "\"";
+    XmlLoader doc;
+    ASSERT_TRUE(doc.LoadFromText(text + "/>", "many"));
+    EXPECT_STREQ(doc.Root().Attribute("a104999"), "9");
+    platform::ScopedLogCapture log;
+    EXPECT_FALSE(doc.LoadFromText(text + " a52000=\"x\"/>", "many"));
+    EXPECT_TRUE(log.contains("repeats the attribute a52000")) << log.text();
 }
 
 TEST(UtilHostileInput, UngZipInflatesOrRefusesEveryCorruptBody)
