@@ -67,4 +67,87 @@ void AddDesign(PXBehaviorManager& designs, const std::string& name, const std::v
     designs.AddRoot(MakeDesign(name, top));
 }
 
+namespace {
+
+const char* ClassOf(int kind)
+{
+    switch (kind) {
+    case BTKIND_BEHAVIOR: return "Behaviac.Design.Nodes.Behavior";
+    case BTKIND_SELECTOR: return "PluginBehaviac.Nodes.Selector";
+    case BTKIND_SEQUENCE: return "PluginBehaviac.Nodes.Sequence";
+    case BTKIND_PARALLEL: return "PluginBehaviac.Nodes.Parallel";
+    case BTKIND_NOT: return "PluginBehaviac.Nodes.DecoratorNot";
+    case BTKIND_ACTION: return "PluginBehaviac.Nodes.Action";
+    case BTKIND_REFERENCE: return "Behaviac.Design.Nodes.ReferencedBehavior";
+    default: return "PluginBehaviac.Nodes.WaitFrames";
+    }
+}
+
+XmlElementWriter Connector(const std::vector<DesignNode>& children)
+{
+    XmlElementWriter connector("Connector");
+    connector.attr("Identifier", "GenericChildren");
+    for (const DesignNode& child : children)
+        connector.add(DesignElement(child));
+    return connector;
+}
+
+} // namespace
+
+XmlElementWriter DesignElement(const DesignNode& node)
+{
+    XmlElementWriter element("Node");
+    element.attr("Class", ClassOf(node.kind));
+    if (node.kind == BTKIND_ACTION) {
+        const std::string argument = node.argument.empty() ? "" : "\"" + node.argument + "\"";
+        element.attr("Method", "Self.CharAgent::" + node.method + "(" + argument + ")");
+    } else if (node.kind == BTKIND_REFERENCE) {
+        element.attr("ReferenceFilename", node.method);
+    }
+    if (!node.children.empty())
+        element.add(Connector(node.children));
+    return element;
+}
+
+std::string DesignFile(const std::vector<DesignNode>& top, const std::string& agentType)
+{
+    XmlElementWriter behavior("Node");
+    behavior.attr("Class", ClassOf(BTKIND_BEHAVIOR)).attr("AgentType", agentType);
+    behavior.add(Connector(top));
+    XmlElementWriter file("Behavior");
+    file.attr("Version", 5).add(behavior);
+    return file.document();
+}
+
+std::string DesignList(const std::vector<std::string>& entries)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<filelist>\n  <behaviorfile>\n";
+    for (const std::string& entry : entries)
+        text += "    <file>" + entry + "</file>\n";
+    return text + "  </behaviorfile>\n</filelist>\n";
+}
+
+std::string DesignShape(const Behavior_Tree_Node* first)
+{
+    std::string text;
+    for (const Behavior_Tree_Node* node = first; node != nullptr; node = node->GetNextSibling()) {
+        if (!text.empty())
+            text += ",";
+        switch (node->GetKind()) {
+        case BTKIND_SELECTOR: text += "Selector"; break;
+        case BTKIND_SEQUENCE: text += "Sequence"; break;
+        case BTKIND_PARALLEL: text += "Parallel"; break;
+        case BTKIND_NOT: text += "Not"; break;
+        case BTKIND_ACTION: text += "Action:" + node->GetMethodName(); break;
+        case BTKIND_REFERENCE: text += "Reference:" + node->GetMethodName(); break;
+        default: text += "Unknown:" + node->GetMethodName(); break;
+        }
+        if (!node->GetArgument().empty())
+            text += "[" + node->GetArgument() + "]";
+        if (node->GetFirstChild() != nullptr)
+            text += "(" + DesignShape(node->GetFirstChild()) + ")";
+    }
+    return text;
+}
+
 } // namespace testsupport

@@ -8,6 +8,7 @@
 
 #include "Behavior_Tree_Node.h"
 #include "Behavior_Tree_Root.h"
+#include "XmlElementWriter.h"
 
 class PXBehaviorManager;
 
@@ -32,5 +33,18 @@ DesignNode Unknown(std::vector<DesignNode> children = {});
 // The record the file reader would make of a design with these top-level nodes.
 std::unique_ptr<Behavior_Tree_Root> MakeDesign(const std::string& name, const std::vector<DesignNode>& top);
 void AddDesign(PXBehaviorManager& designs, const std::string& name, const std::vector<DesignNode>& top);
+
+// The editor's export of the same description: a "Node" element per node with its "Class",
+// actions with Method="Self.CharAgent::word(...)" (a non-empty argument quoted), references
+// with "ReferenceFilename", children in one "Connector".
+XmlElementWriter DesignElement(const DesignNode& node);
+// A whole design file whose behaviour node has these top-level nodes.
+std::string DesignFile(const std::vector<DesignNode>& top, const std::string& agentType = "CharAgent");
+// "AIBehavior/filelist.xml" with one "behaviorfile" group holding these entries.
+std::string DesignList(const std::vector<std::string>& entries);
+
+// The design record as text, kind by kind: Selector(...), Sequence(...), Parallel(...),
+// Not(...), Action:word[argument], Reference:name, Unknown:method(...).
+std::string DesignShape(const Behavior_Tree_Node* first);
 
 } // namespace testsupport
