@@ -1,12 +1,13 @@
 // dawnpike-battle: the command-line host of the headless battle runner.
-//   dawnpike-battle --data DIR    load the constants and every table of the game data in DIR
-//                                 and print what was read
+//   dawnpike-battle --data DIR    load the constants, every table, level, map and behaviour
+//                                 design of the game data in DIR and print what was read
 
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "PXBehaviorManager.h"
 #include "PXLevelData.h"
 #include "PXLevelReader.h"
 #include "PXMapReader.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,39 @@ bool printLevels()
     return ok;
 }
 
+// Design nodes below a design's root, counted without recursion.
+int countDesignNodes(const Behavior_Tree_Node* root)
+{
+    int count = 0;
+    std::vector<const Behavior_Tree_Node*> pending;
+    if (root != nullptr && root->GetFirstChild() != nullptr)
+        pending.push_back(root->GetFirstChild());
+    while (!pending.empty()) {
+        const Behavior_Tree_Node* node = pending.back();
+        pending.pop_back();
+        ++count;
+        if (node->GetNextSibling() != nullptr)
+            pending.push_back(node->GetNextSibling());
+        if (node->GetFirstChild() != nullptr)
+            pending.push_back(node->GetFirstChild());
+    }
+    return count;
+}
+
+// The behaviour designs "AIBehavior/filelist.xml" lists, one line each.
+bool printBehaviorDesigns()
+{
+    if (g_behaviorMgr.LoadBehaviorFile() == 0) {
+        std::fprintf(stderr, "dawnpike-battle: AIBehavior/filelist.xml is missing or unusable\n");
+        return false;
+    }
+    std::printf("behaviour designs:\n");
+    for (const auto& entry : g_behaviorMgr.GetRoots())
+        std::printf("  %-48s agent %s, %d nodes\n", entry.first.c_str(), entry.second->GetAgentType().c_str(),
+                    countDesignNodes(entry.second->GetRoot()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,5 +160,7 @@ int main(int argc, char** argv)
 
     if (!printTypedTables())
         return 1;
-    return printLevels() ? 0 : 1;
+    const bool levels = printLevels();
+    const bool designs = printBehaviorDesigns();
+    return levels && designs ? 0 : 1;
 }
