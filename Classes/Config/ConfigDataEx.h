@@ -28,7 +28,12 @@ public:
     // succeeds. A listed table that fails to load empties the whole registry; a master row
     // without one of the two columns stops the load with the tables before it kept; a master
     // that is present but malformed registers nothing, keeps the registry and fails.
+    // Each file is read at most once per load: names that list the same file (however its path
+    // is spelled, the master itself included) share one table. A load that would read more
+    // than kMaxLoadBytes of master and table files stops, empties the registry and fails.
     bool loadAllConfig(const std::string& masterPath);
+
+    static constexpr size_t kMaxLoadBytes = size_t(256) << 20;
 
     const CTableData* getTableData(const std::string& tableName) const;
     // The names of the loaded tables, in name order.
@@ -43,7 +48,7 @@ public:
     int getTableMaxRow(const std::string& tableName) const;
 
 private:
-    std::map<std::string, std::unique_ptr<CTableData>> m_tables;
+    std::map<std::string, std::shared_ptr<const CTableData>> m_tables;
 };
 
 extern CConfigDataEx g_ConfigEx;

@@ -396,9 +396,11 @@ void CConfigData::ReadWeather()
             std::vector<int32_t> ids = P::ParseIntList(row.String());
             const std::string pairs = row.String();
             std::vector<int32_t> marks = P::ParseIntList(row.String());
-            // Every pair rewrites the entries of all ids with the values so far.
+            // Every pair rewrites the entries of all ids with the values so far, so after the
+            // last pair every id holds the final values: one write per id, once there is a pair.
             int32_t one = 0, two = 0;
-            for (const auto& pair : P::Items(pairs, 0, pairs.size(), ";")) {
+            const auto pairItems = P::Items(pairs, 0, pairs.size(), ";");
+            for (const auto& pair : pairItems) {
                 auto kv = P::Items(pairs, pair.first, pair.second, "-");
                 int32_t k = kv.size() >= 1 ? P::Atoi(pairs.c_str() + kv[0].first) : 0;
                 int32_t v = kv.size() >= 2 ? P::Atoi(pairs.c_str() + kv[1].first) : 0;
@@ -406,9 +408,10 @@ void CConfigData::ReadWeather()
                     one = v;
                 else if (k == 2)
                     two = v;
+            }
+            if (!pairItems.empty())
                 for (int32_t id : ids)
                     d.m_attrs[id] = WeatherConfigData::_AddAttr{two, one};
-            }
             for (int32_t id : marks)
                 d.m_marks[id] = 1;
         },

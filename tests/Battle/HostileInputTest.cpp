@@ -287,3 +287,33 @@ TEST_F(BattleHostileInput, SeedTextsOfAnyShapeGiveABoundedSeed)
     EXPECT_EQ(BattleRandom::StringToVector("-2147483649"), (std::vector<uint32_t>{2147483649u}));
     EXPECT_EQ(BattleRandom::StringToVector("1e400"), (std::vector<uint32_t>{1u, 400u}));
 }
+
+TEST_F(BattleHostileInput, XmlShapesThatCrashedTheReadersAreRefused)
+{
+    for (const testsupport::HostileXml& shape : testsupport::refusedXmlShapes("Level")) {
+        SCOPED_TRACE(shape.name);
+        put(kLevel, testsupport::toBytes(shape.text));
+        put(mapFile(kMap), testsupport::toBytes(shape.text));
+        PXLevelData data;
+        data.nBossNpcID = 12345;
+        {
+            platform::ScopedLogCapture log;
+            EXPECT_FALSE(PXLevelReader::ReadPXLevel(kLevel, data));
+            EXPECT_EQ(data.nBossNpcID, 12345);
+            EXPECT_EQ(log.lines(), 1) << log.text();
+            EXPECT_TRUE(log.contains(kLevel)) << log.text();
+        }
+        PXMapTmxData tmx;
+        platform::ScopedLogCapture log;
+        EXPECT_FALSE(PXMapReader::LoadPXMap(kMap, tmx));
+        EXPECT_EQ(log.lines(), 1) << log.text();
+        EXPECT_TRUE(log.contains(mapFile(kMap))) << log.text();
+    }
+    // 105,000 attributes on the root of a map are read at once.
+    const std::string many = testsupport::manyAttributes("map", 105000);
+    put(mapFile(kMap), testsupport::toBytes(many.substr(0, many.size() - 2) + " width=\"10\" tilewidth=\"32\"/>"));
+    PXMapTmxData tmx;
+    platform::ScopedLogCapture quiet;
+    ASSERT_TRUE(PXMapReader::LoadPXMap(kMap, tmx));
+    EXPECT_EQ(tmx.mapWidth, 320);
+}

@@ -130,3 +130,22 @@ TEST(BattleServerHostileInput, HostileFilesAndTextsAreRefused)
         EXPECT_GT(log.lines(), 0);
     }
 }
+
+TEST(BattleServerHostileInput, XmlShapesThatCrashedTheReaderAreRefused)
+{
+    // Records come from players' clients to the verification service: none of these may take
+    // it down, and each leaves the record as it was.
+    for (const testsupport::HostileXml& shape : testsupport::refusedXmlShapes("BattleAsynStruct")) {
+        BattleAsynStruct record;
+        record._copyId = 5;
+        platform::ScopedLogCapture log;
+        EXPECT_FALSE(record.ReadInputData(shape.text.c_str())) << shape.name;
+        EXPECT_EQ(record._copyId, 5) << shape.name;
+        EXPECT_EQ(log.lines(), 1) << shape.name << ": " << log.text();
+        EXPECT_TRUE(log.contains("battle input")) << shape.name;
+    }
+    const std::string many = testsupport::manyAttributes("BattleAsynStruct", 105000);
+    BattleAsynStruct record;
+    ASSERT_TRUE(record.ReadInputData((many.substr(0, many.size() - 2) + " _copyId=\"9\"/>").c_str()));
+    EXPECT_EQ(record._copyId, 9);
+}

@@ -388,3 +388,126 @@ TEST_F(ConfigHostileInput, LayoutsReadOrRefuseEveryCorruptFile)
         }
     }
 }
+
+TEST_F(ConfigHostileInput, XmlShapesThatCrashedTheReadersAreRefused)
+{
+    const char* const layouts[] = {"LocalServerList.xml", "RangeConfig.xml", "RoadInfo.xml", "Formationconfig.xml",
+                                   "HeroPosConfig.xml",   "SoundConfig.xml"};
+    for (const testsupport::HostileXml& shape : testsupport::refusedXmlShapes("r")) {
+        SCOPED_TRACE(shape.name);
+        {
+            GCONST.Reset();
+            platform::ScopedLogCapture log;
+            int read = 0;
+            readAlone("ConstConfig.xml", testsupport::toBytes(shape.text), [&] { read = GCONST.init(); });
+            EXPECT_EQ(read, -1);
+            EXPECT_EQ(log.lines(), 1) << log.text();
+            EXPECT_TRUE(log.contains("ConstConfig.xml")) << log.text();
+        }
+        for (const char* name : layouts) {
+            ASSERT_TRUE(testsupport::writeFile(dir.file(name), shape.text));
+            platform::ScopedLogCapture log;
+            g_Config.init();
+            EXPECT_TRUE(log.contains(std::string("XmlLoader: ") + name)) << name << ": " << log.text();
+            std::remove(dir.file(name).c_str());
+        }
+        EXPECT_TRUE(g_Config.GetLocalServers().empty());
+        EXPECT_EQ(g_Config.GetMemberPosition(0), nullptr);
+    }
+    // A constant element with 105,000 attributes is read at once (only its first attribute
+    // counts), and the constants after it still are.
+    const std::string many = testsupport::manyAttributes("CAMERAWIDTH", 105000);
+    const std::string text = "<c><constant>" + many.substr(0, many.size() - 2) +
+                             " value=\"1\"/><CAMERAHEIGHT value=\"640\"/></constant></c>";
+    GCONST.Reset();
+    platform::ScopedLogCapture log;
+    int read = 0;
+    readAlone("ConstConfig.xml", testsupport::toBytes(text), [&] { read = GCONST.init(); });
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(GCONST.CAMERAWIDTH, 0);
+    EXPECT_EQ(GCONST.CAMERAHEIGHT, 640);
+}
+
+TEST_F(ConfigHostileInput, WeatherRowsCostTimeLinearInTheirSize)
+{
+    // 32,000 empty pairs over 32,000 empty ids once took seconds: every pair rewrote every id.
+    std::string ids;
+    for (int i = 1; i <= 8000; ++i)
+        ids += std::to_string(i) + ";";
+    struct Case {
+        const char* name;
+        testsupport::Bytes row;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"empty ids", testsupport::weatherRow(1, std::string(32000, ';'), 32000), 0},
+        {"8000 ids", testsupport::weatherRow(1, ids, 32000), 8000},
+    };
+    for (const Case& c : cases) {
+        platform::ScopedLogCapture quiet;
+        readAlone("dbc/weather.dbc", c.row, [] { g_Config.init(); });
+        const WeatherConfigData* w = g_Config.GetWeatherConfigData(1);
+        ASSERT_NE(w, nullptr) << c.name;
+        size_t withFinalValues = 0;
+        for (const auto& entry : w->m_attrs)
+            withFinalValues += entry.second.m_value1 == 5 && entry.second.m_value2 == 6 ? 1 : 0;
+        EXPECT_EQ(withFinalValues, w->m_attrs.size()) << c.name;
+        if (c.entries != 0) {
+            EXPECT_EQ(w->m_attrs.size(), c.entries) << c.name;
+        }
+    }
+    // Without any pair no id gets an entry; pairs that set nothing still give every id (0, 0).
+    const std::pair<std::string, int32_t> small[] = {{"", -1}, {";", 0}, {"3-9", 0}};
+    for (const auto& s : small) {
+        platform::ScopedLogCapture quiet;
+        readAlone("dbc/weather.dbc", TableWriter(1).i32(2).str("4;5").str(s.first).str("").bytes(),
+                  [] { g_Config.init(); });
+        const WeatherConfigData* w = g_Config.GetWeatherConfigData(2);
+        ASSERT_NE(w, nullptr) << s.first;
+        if (s.second < 0) {
+            EXPECT_TRUE(w->m_attrs.empty()) << s.first;
+        } else {
+            ASSERT_EQ(w->m_attrs.size(), 2u) << s.first;
+            EXPECT_EQ(w->m_attrs.at(4).m_value1, 0) << s.first;
+            EXPECT_EQ(w->m_attrs.at(5).m_value2, 0) << s.first;
+        }
+    }
+}
+
+TEST_F(ConfigHostileInput, TypedRegistryReadsEachFileOnceHoweverManyNamesListIt)
+{
+    // A master that lists itself, and one table under several spellings, thousands of times:
+    // once 6.7 s and 1.5 GB for 64 KB; now one read per file, the names sharing the table.
+    ASSERT_TRUE(TypedTable().column("id", TypedTable::T_INT, true).row({1}).writeFile(dir.file("dbc/a.dbc")));
+    std::vector<std::pair<std::string, std::string>> rows;
+    const char* spellings[] = {"dbc/configfiles.dbc", "dbc/a.dbc", "./dbc/a.dbc", "dbc/./a.dbc", "dbc//a.dbc"};
+    for (int i = 0; i < 3000; ++i)
+        rows.emplace_back("n" + std::to_string(i), spellings[i % 5]);
+    const TypedTable master = testsupport::masterTable(rows);
+    ASSERT_TRUE(master.writeFile(dir.file("dbc/configfiles.dbc")));
+    ASSERT_GT(master.bytes().size(), 40000u);
+    platform::ScopedLogCapture log;
+    ASSERT_TRUE(g_ConfigEx.init()) << log.text();
+    EXPECT_EQ(g_ConfigEx.getTableNames().size(), 3000u);
+    const CTableData* self = g_ConfigEx.getTableData("n0");
+    const CTableData* a = g_ConfigEx.getTableData("n1");
+    ASSERT_NE(self, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(self->getRows(), 3000);
+    EXPECT_EQ(a->getRows(), 1);
+    for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(g_ConfigEx.getTableData("n" + std::to_string(i)), i % 5 == 0 ? self : a) << i;
+
+    // A load that would read past the bound stops before reading, with a line that says so.
+    {
+        std::error_code error;
+        std::filesystem::resize_file(dir.file("dbc/a.dbc"), CConfigDataEx::kMaxLoadBytes, error);
+        ASSERT_FALSE(error);
+        ASSERT_TRUE(testsupport::masterTable({{"A", "dbc/a.dbc"}}).writeFile(dir.file("dbc/configfiles.dbc")));
+        platform::ScopedLogCapture bound;
+        EXPECT_FALSE(g_ConfigEx.init());
+        EXPECT_TRUE(bound.contains("load stopped")) << bound.text();
+        EXPECT_TRUE(g_ConfigEx.getTableNames().empty());
+    }
+    g_ConfigEx.clear();
+}

@@ -1,5 +1,7 @@
 #include "HostileInput.h"
 
+#include "TableWriter.h"
+
 #include <cstring>
 #include <memory>
 #include <random>
@@ -75,6 +77,44 @@ const std::vector<std::string>& hostilePaths()
         std::string("a\0b", 3), "",
     };
     return paths;
+}
+
+namespace {
+std::string repeated(const std::string& piece, int n)
+{
+    std::string s;
+    s.reserve(piece.size() * size_t(n));
+    for (int i = 0; i < n; ++i)
+        s += piece;
+    return s;
+}
+} // namespace
+
+std::vector<HostileXml> refusedXmlShapes(const std::string& root)
+{
+    const std::string open = "<" + root + ">";
+    const std::string close = "</" + root + ">";
+    return {
+        {"quote in an unknown tag, 21000 levels", open + "<1 '>" + repeated("<a>", 21000)},
+        {"quote in an unknown tag, 500 levels", open + "<1 '>" + repeated("<a>", 500) + repeated("</a>", 500) + close},
+        {"lead byte before end tags, 40000 times", open + repeated("\xC3</<a>", 40000)},
+        {"lead byte before end tags, 500 times", open + repeated("\xC3</<a>", 500) + close},
+        {"lead bytes in 500 well-formed levels", open + repeated("<a>\xC3", 500) + repeated("</a>", 500) + close},
+        {"500 well-formed levels", open + repeated("<a>", 499) + repeated("</a>", 499) + close},
+    };
+}
+
+std::string manyAttributes(const std::string& root, int count)
+{
+    std::string s = "<" + root;
+    for (int i = 0; i < count; ++i)
+        s += " a" + std::to_string(i) + "=\"" + std::to_string(i % 10) + "\"";
+    return s + "/>";
+}
+
+Bytes weatherRow(int32_t id, const std::string& ids, int pairs)
+{
+    return TableWriter(1).i32(id).str(ids).str(repeated(";", pairs) + "1-5;2-6").str("").bytes();
 }
 
 Bytes toBytes(const std::string& text)

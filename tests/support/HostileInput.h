@@ -50,6 +50,23 @@ const std::vector<std::string>& extremeNumbers();
 // for any buffer: "../x", "a/../../b", "\\", an absolute path, a 5000-character name...
 const std::vector<std::string>& hostilePaths();
 
+// XML documents that once crashed or stalled every XML reader, each of which a reader must
+// refuse with one log line: a quote inside an unknown tag before deep nesting, a UTF-8 lead
+// byte before each end tag (both at full size and small but 500 levels deep), and plain
+// well-formed nesting past the limit. root names the root element, so a reader sees its own.
+struct HostileXml {
+    std::string name;
+    std::string text;
+};
+std::vector<HostileXml> refusedXmlShapes(const std::string& root);
+// One root element carrying count distinct attributes "a0", "a1", ... (105,000 make 1 MB):
+// well-formed, and must be read in linear time.
+std::string manyAttributes(const std::string& root, int count);
+
+// A "dbc/weather.dbc" row that cost time quadratic in its size: ids as the id list, then a
+// pair text of pairs ";" (each an empty pair) followed by "1-5;2-6", and no marks.
+Bytes weatherRow(int32_t id, const std::string& ids, int pairs);
+
 Bytes toBytes(const std::string& text);
 std::string toText(const Bytes& bytes);
 

@@ -1,0 +1,197 @@
+// dawnpike-fuzz-inputs SAMPLE_DATA_DIR OUT_DIR
+// Writes the fuzz targets' inputs from readable values: OUT_DIR/corpus/<target>/ holds seeds
+// taken from the sample game data (and a few made here), OUT_DIR/regressions/<target>/ the
+// inputs of faults found before (the XML shapes that crashed or stalled the readers, the
+// weather row that was quadratic, the master that listed itself thousands of times).
+
+#include "BattleAsynStruct.h"
+#include "FuzzInputs.h"
+#include "HostileInput.h"
+#include "TypedTableWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+bool g_ok = true;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void put(const std::string& kind, const std::string& target, const std::string& name, const std::string& bytes)
+{
+    const fs::path dir = g_out / kind / target;
+    std::error_code error;
+    fs::create_directories(dir, error);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "dawnpike-fuzz-inputs: cannot write %s\n", (dir / name).c_str());
+        g_ok = false;
+    }
+}
+
+void seed(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    put("corpus", target, name, bytes);
+}
+
+void regression(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    put("regressions", target, name, bytes);
+}
+
+std::string text(const std::vector<unsigned char>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The files with the extension under dir (and its sub-folders), sorted.
+std::vector<fs::path> samples(const fs::path& dir, const std::string& extension)
+{
+    std::vector<fs::path> out;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, error))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The XML shapes every XML reader must refuse, and an element with 105,000 attributes.
+void xmlRegressions(const std::string& target, const std::string& root)
+{
+    int i = 0;
+    for (const testsupport::HostileXml& shape : testsupport::refusedXmlShapes(root))
+        regression(target, "shape" + std::to_string(i++), shape.text);
+    regression(target, "attributes", testsupport::manyAttributes(root, 105000));
+}
+
+std::string gzipOf(const std::string& plain)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::string();
+    std::string out(deflateBound(&z, uLong(plain.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = uInt(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string sampleRecord(const fs::path& scratch)
+{
+    BattleAsynStruct r;
+    r._taskID = 3;
+    r._copyId = 10101;
+    r._randomSeed = "[1,2,3]";
+    r._buffList = {7, 9};
+    PXPlayerData side;
+    PXPlayAttr hero;
+    hero._HeroId = 1001;
+    hero._SkillData = {{101, 3}};
+    hero._ZhanHunData = {{7, 2}};
+    hero._AttrDetail._xLife = 5000000000LL;
+    side.vHero = {hero};
+    side.mapArmyAttr[3].nAttack = 40;
+    r._playerData = {side};
+    r._formationPos[0] = {{1001, 1}};
+    r._formationProperty[1] = {{1001, hero._AttrDetail}};
+    const fs::path file = scratch / "record.xml";
+    if (!r.SaveInputToFile(file.string()))
+        g_ok = false;
+    std::string bytes = readFile(file);
+    fs::remove(file);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dawnpike-fuzz-inputs SAMPLE_DATA_DIR OUT_DIR\n");
+        return 2;
+    }
+    const fs::path data = argv[1];
+    g_out = argv[2];
+    std::error_code error;
+    fs::remove_all(g_out / "corpus", error);
+    fs::remove_all(g_out / "regressions", error);
+
+    // Fixed-layout tables: the selector byte, then the sample file.
+    for (size_t i = 0; i < fuzzing::kFixedTableCount; ++i) {
+        const fs::path file = data / fuzzing::kFixedTables[i];
+        if (fs::is_regular_file(file, error))
+            seed("binary_table", std::to_string(i), std::string(1, char(i)) + readFile(file));
+    }
+    size_t weather = 0;
+    while (std::string(fuzzing::kFixedTables[weather]) != "dbc/weather.dbc")
+        ++weather;
+    regression("binary_table", "weather-row", std::string(1, char(weather)) +
+                                                  text(testsupport::weatherRow(1, std::string(32000, ';'), 32000)));
+
+    // Typed tables and the registry.
+    for (const char* name : {"configfiles", "GuideStep", "ItemInfo", "ShopGoods"}) {
+        const std::string bytes = readFile(data / "dbc" / (std::string(name) + ".dbc"));
+        seed("typed_table", name, std::string(1, '\0') + bytes);
+        seed("typed_table", std::string(name) + "-nested", std::string(1, '\1') + bytes);
+    }
+    seed("typed_registry", "sample-master", readFile(data / fuzzing::kRegistryMaster));
+    seed("typed_registry", "two-rows",
+         text(testsupport::masterTable({{"A", fuzzing::kRegistryTable}, {"M", fuzzing::kRegistryMaster}}).bytes()));
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::string spellings[] = {fuzzing::kRegistryMaster, fuzzing::kRegistryTable,
+                                     std::string("./") + fuzzing::kRegistryTable};
+    for (int i = 0; i < 3000; ++i)
+        rows.emplace_back("n" + std::to_string(i), spellings[i % 3]);
+    regression("typed_registry", "self-listing-master", text(testsupport::masterTable(rows).bytes()));
+
+    // XML readers.
+    seed("constants", "ConstConfig.xml", readFile(data / "ConstConfig.xml"));
+    xmlRegressions("constants", "c");
+    for (const char* layout : {"LocalServerList", "RangeConfig", "RoadInfo", "Formationconfig", "HeroPosConfig",
+                               "SoundConfig"}) {
+        std::string target = std::string("layout_") + layout;
+        for (char& c : target)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        seed(target, layout, readFile(data / (std::string(layout) + ".xml")));
+        xmlRegressions(target, "r");
+    }
+    for (const fs::path& level : samples(data / "Chapter", ".xml"))
+        seed("level", level.filename().string(), readFile(level));
+    xmlRegressions("level", "Level");
+    for (const fs::path& map : samples(data / "PXMap", ".tmx"))
+        seed("map", map.filename().string(), readFile(map));
+    xmlRegressions("map", "map");
+    seed("battle_record", "record", sampleRecord(g_out));
+    xmlRegressions("battle_record", "BattleAsynStruct");
+
+    // Texts.
+    seed("ungzip", "reply", gzipOf("line 1 of the reply body\nline 2 of the reply body\n"));
+    seed("ungzip", "empty", gzipOf(""));
+    seed("base64", "abc", "QUJD");
+    seed("base64", "hello", "SGVsbG8gd29ybGQ=\r\n");
+    seed("seed_text", "list", "[1,2,3]");
+    seed("seed_text", "bases", "7 0x10 010");
+    seed("seed_text", "empty", "[]");
+    return g_ok ? 0 : 1;
+}
