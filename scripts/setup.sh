@@ -11,7 +11,7 @@ packages=(
   cmake g++ make pkg-config
   libluajit-5.1-dev libtolua++5.1-dev
   libpugixml-dev libjsoncpp-dev libcurl4-openssl-dev
-  zlib1g-dev libminizip-dev libprotobuf-dev
+  zlib1g-dev libminizip-dev libprotobuf-dev protobuf-compiler
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
