@@ -365,17 +365,23 @@ bool BattleAsynStruct::ReadInputToFile(const std::string& path)
         platform::log("battle input: %s not found or empty", path.c_str());
         return false;
     }
+    // Read up to a NUL, as the text form is.
     std::string text(bytes.begin(), bytes.end());
-    return ReadInputData(text.c_str());
+    return readText(text.c_str(), ("battle input " + path).c_str());
 }
 
 bool BattleAsynStruct::ReadInputData(const char* text)
+{
+    return readText(text, "battle input");
+}
+
+bool BattleAsynStruct::readText(const char* text, const char* what)
 {
     if (text == nullptr)
         return false;
     // A refused text (empty, malformed, too deep, no root) leaves the record unchanged.
     XmlLoader doc;
-    if (!doc.LoadFromText(text, std::strlen(text), "battle input"))
+    if (!doc.LoadFromText(text, std::strlen(text), what))
         return false;
     const XmlElement root = doc.Root();
     for (XmlAttribute a : root.Attributes()) {

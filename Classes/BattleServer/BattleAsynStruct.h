@@ -75,4 +75,6 @@ public:
 
 private:
     static std::string SeedForNewTask();
+    // ReadInputData, with what naming the text in log lines.
+    bool readText(const char* text, const char* what);
 };

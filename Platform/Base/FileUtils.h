@@ -33,6 +33,10 @@ public:
 
     bool isFileExist(const std::string& name) const;
 
+    // Lookups are not cached here, so every lookup already sees replaced files; callers that
+    // replaced files (a resource update, a new interpreter) still say so.
+    void purgeCachedEntries() {}
+
     // Whole file read through the search paths; empty on a miss or a read error.
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
     std::vector<unsigned char> getDataFromPackage(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "XmlLoader.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -311,6 +312,16 @@ TEST_F(BattleAsynStructTest, FilesThatCannotBeReadOrWritten)
     EXPECT_TRUE(log.contains("missing.xml not found")) << log.text();
     EXPECT_FALSE(r.SaveInputToFile(m_dir.file("no/such/folder/input.xml")));
     EXPECT_TRUE(log.contains("cannot write")) << log.text();
+
+    // A file that is not a record is refused with one line that names it.
+    std::FILE* f = std::fopen(m_dir.file("broken.xml").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<BattleAsynStruct><Propertys>", f);
+    std::fclose(f);
+    log.clear();
+    EXPECT_FALSE(r.ReadInputToFile("broken.xml"));
+    EXPECT_EQ(log.lines(), 1) << log.text();
+    EXPECT_TRUE(log.contains("battle input broken.xml parse error")) << log.text();
 }
 
 TEST_F(BattleAsynStructTest, FullConstructorStoresItsArgumentsAndClearKeepsTheCallback)

@@ -154,6 +154,9 @@ TEST(XmlLoaderTest, TextsAttributesAndTheConstructsParsersDisagreeOn)
         {"a number with blanks", "<a>\t7\n</a>", "7", nullptr},
         {"CDATA kept as it is", "<a><![CDATA[ raw  <x> ]]></a>", " raw  <x> ", nullptr},
         {"blank-only text", "<a>   </a>", "", nullptr},
+        // Blanks written as character references are condensed like the others (the earlier
+        // parser kept them).
+        {"blanks as references", "<a>&#x20;x&#32;&#x9;y&#x20;</a>", "x y", nullptr},
         // The text is what comes before the first child element.
         {"text before a child", "<a>5<b/>6</a>", "5", nullptr},
         {"child first", "<a><b/>5</a>", "", nullptr},
