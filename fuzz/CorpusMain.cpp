@@ -5,7 +5,7 @@
 // weather row that was quadratic, the master that listed itself thousands of times).
 
 #include "BattleAsynStruct.h"
-#include "BehaviorDesigns.h"
+#include "BehaviorDesignWriter.h"
 #include "BehaviorTreeBuilder.h"
 #include "FuzzInputs.h"
 #include "HostileInput.h"
