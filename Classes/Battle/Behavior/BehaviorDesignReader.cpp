@@ -72,21 +72,28 @@ std::unique_ptr<Behavior_Tree_Root> BehaviorDesignReader::ReadBehavior(XmlElemen
         Behavior_Tree_Node::KindOfClass(element.Attribute(kClassAttribute, "")) != BTKIND_BEHAVIOR)
         return nullptr;
     std::unique_ptr<Behavior_Tree_Root> root(new Behavior_Tree_Root(name, element.Attribute(kAgentTypeAttribute, "")));
-    ReadChildren(element, *root->GetRoot(), what);
+    ReadXmlNode(element.FirstChild(), *root->GetRoot(), true, what);
     return root;
 }
 
-void BehaviorDesignReader::ReadChildren(XmlElement element, Behavior_Tree_Node& parent, const std::string& what)
+void BehaviorDesignReader::ReadXmlNode(XmlElement element, Behavior_Tree_Node& parent, bool connector,
+                                       const std::string& what)
 {
+    if (connector) {
+        while (element && !element.IsNamed(kConnectorElement))
+            element = element.NextSibling();
+        element = element.FirstChild();
+    }
     // Depth is bounded by the loader's nesting limit; siblings are a loop.
-    const XmlElement connector = element.FirstChild(kConnectorElement);
     Behavior_Tree_Node* last = nullptr;
-    for (XmlElement child : connector.Children(kNodeElement)) {
+    for (; element; element = element.NextSibling()) {
+        if (!element.IsNamed(kNodeElement))
+            continue;
         std::unique_ptr<Behavior_Tree_Node> node(new Behavior_Tree_Node());
-        ReadFields(child, *node, what);
+        ReadFields(element, *node, what);
         Behavior_Tree_Node* read = last != nullptr ? last->SetNextSibling(std::move(node))
                                                    : parent.SetFirstChild(std::move(node));
-        ReadChildren(child, *read, what);
+        ReadXmlNode(element.FirstChild(), *read, true, what);
         last = read;
     }
 }

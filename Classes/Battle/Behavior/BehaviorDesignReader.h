@@ -27,7 +27,10 @@ public:
     static std::unique_ptr<Behavior_Tree_Root> ReadBehavior(XmlElement element, const std::string& name,
                                                             const std::string& what);
 
-    // Reads the children of `element` (a design's root node or any node element) from its first
-    // "Connector" into parent's first-child chain. what names the file in log lines.
-    static void ReadChildren(XmlElement element, Behavior_Tree_Node& parent, const std::string& what);
+    // Reads the "Node" elements from `element` and its following siblings into parent's
+    // first-child chain, each with its own children. With `connector` set, reading starts
+    // instead at the first child of the first "Connector" among them (none: nothing is read);
+    // a node's children are read that way from its first child element. what names the file in
+    // log lines.
+    static void ReadXmlNode(XmlElement element, Behavior_Tree_Node& parent, bool connector, const std::string& what);
 };

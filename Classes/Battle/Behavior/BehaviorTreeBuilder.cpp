@@ -39,7 +39,7 @@ public:
             return false;
         }
         m_building.push_back(name);
-        AddNodes(design->GetRoot()->GetFirstChild(), slot, depth);
+        AddBehaviorNode(design->GetRoot()->GetFirstChild(), slot, depth);
         m_building.pop_back();
         return true;
     }
@@ -49,7 +49,7 @@ public:
 private:
     // A design node and its following siblings, all into the same slot; each node's children
     // go under the node it made.
-    void AddNodes(const Behavior_Tree_Node* design, Slot& slot, int depth)
+    void AddBehaviorNode(const Behavior_Tree_Node* design, Slot& slot, int depth)
     {
         if (design != nullptr && depth > BehaviorTreeBuilder::kMaxDepth) {
             Stop("nested deeper than the build allows");
@@ -71,7 +71,7 @@ private:
             if (!Attach(std::move(made), slot))
                 continue;
             Slot children{node, nullptr};
-            AddNodes(design->GetFirstChild(), children, depth + 1);
+            AddBehaviorNode(design->GetFirstChild(), children, depth + 1);
         }
     }
 
