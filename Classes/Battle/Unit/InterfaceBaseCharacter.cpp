@@ -15,6 +15,7 @@
 #include "InterfaceMagicSpriteMgr.h"
 #include "Magic_Show_s.h"
 #include "MapBlockGrid.h"
+#include "ObjectDeath.h"
 #include "PXBehaviorManager.h"
 
 using PX::AI::BehaviorTree::BTNode;
@@ -23,6 +24,7 @@ namespace Color = CharacterColorBits;
 InterfaceBaseCharacter::InterfaceBaseCharacter() : m_nMoveSpeed(GCONST.CHARACTERMOVESPEED) {}
 
 InterfaceBaseCharacter::~InterfaceBaseCharacter() {
+    platform::ObjectDeath::announce(this);
     ClearSlot(m_NormalTree);
     ClearSlot(m_AutoFightTree);
 }
@@ -833,7 +835,9 @@ int64_t InterfaceBaseCharacter::ChangeHp(int64_t delta) {
         hp = hp < INT64_MIN + delta ? INT64_MIN : hp - delta;
     else if (delta < 0)
         hp = hp > INT64_MAX + delta ? INT64_MAX : hp - delta;
+    const int64_t oldHp = m_xHp;
     m_xHp = std::max<int64_t>(0, std::min(hp, m_xHpMax));
+    if (HasColor(Color::kCrazyEye) && m_pBuffMgr) m_pBuffMgr->DealCrazyEye(m_dwID, m_xHpMax, oldHp, m_xHp);
     return m_xHp;
 }
 
