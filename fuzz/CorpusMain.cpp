@@ -6,6 +6,7 @@
 
 #include "BattleAsynStruct.h"
 #include "FuzzInputs.h"
+#include "GridFileWriter.h"
 #include "HostileInput.h"
 #include "TypedTableWriter.h"
 
@@ -193,5 +194,29 @@ int main(int argc, char** argv)
     seed("seed_text", "list", "[1,2,3]");
     seed("seed_text", "bases", "7 0x10 010");
     seed("seed_text", "empty", "[]");
+
+    // Path grids: the sample, the smallest and largest grids, a full one, and refused headers.
+    seed("grid_file", "12iPad.map", readFile(data / "physicsBin" / "12iPad.map"));
+    seed("grid_file", "one-cell", text(testsupport::gridFileBytes(32, {"."})));
+    seed("grid_file", "full", text(testsupport::gridFileBytes(8, {"###", "###"})));
+    seed("grid_file", "corridor", text(testsupport::gridFileBytes(16, {"..........", "#########.", ".........."})));
+    seed("grid_file", "largest", text(testsupport::gridFileHeader(8, 256, 256, 65536)));
+    seed("grid_file", "too-many-cells", text(testsupport::gridFileHeader(8, 1, 65537, 65537)));
+    seed("grid_file", "huge-header", text(testsupport::gridFileHeader(0x7fffffff, 0x7fffffff, 0x7fffffff, 4)));
+    seed("grid_file", "zero-cell-size", text(testsupport::gridFileHeader(0, 2, 2, 4)));
+
+    // Command lists and typed chat.
+    seed("command_list", "lists",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandList>\n"
+         "  <List nIndex=\"1\"><c>/addgold 100</c><c>/level 30</c></List>\n"
+         "  <List><c>/unnumbered</c><empty/></List>\n"
+         "  <List nIndex=\"2\"><c><![CDATA[/say <hi>]]></c></List>\n</CommandList>\n");
+    xmlRegressions("command_list", "CommandList");
+    seed("word_filter", "plain", "you are b a d w o r d and BADWORD");
+    seed("word_filter", "multibyte", "\xE5\x9D\x8F \xE8\x9B\x8B!\xE5\x9D\x8F\xE8\x9B\x8B");
+    seed("word_filter", "stars", "***a b** x");
+    seed("word_filter", "trigger", "PlumTex texture cache");
+    seed("word_filter", "prefix", "/w bob hi");
+    seed("word_filter", "long", std::string(396, 'y') + "badword" + std::string(100, ' ') + "x");
     return g_ok ? 0 : 1;
 }

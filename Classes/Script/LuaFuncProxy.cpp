@@ -205,6 +205,12 @@ void* LuaFuncProxy::GetReturnObject()
     return canRead() ? g_LuaEngine.GetReturnObject() : nullptr;
 }
 
+void* LuaFuncProxy::GetReturnObjectAs(const char* className)
+{
+    ++m_resultsRead;
+    return canRead() ? g_LuaEngine.GetReturnObjectAs(className) : nullptr;
+}
+
 LuaFuncProxy::~LuaFuncProxy()
 {
     if (g_ScriptMgr.getScriptEngine() == nullptr)

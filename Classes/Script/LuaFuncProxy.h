@@ -64,6 +64,8 @@ public:
     float GetReturnFloat();
     std::string GetReturnString();
     void* GetReturnObject();
+    // The next result as an object of the named class; a result of another class reads as null.
+    void* GetReturnObjectAs(const char* className);
 
     // Run after a misused or failed call is logged; the client shell sets its script-error
     // screen here. Null: the log line is the only trace.

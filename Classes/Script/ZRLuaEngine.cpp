@@ -8,6 +8,7 @@
 #include "ScriptBindings.h"
 #include "ScriptEngineSlot.h"
 #include "ScriptHandlerRegistry.h"
+#include "ScriptObjects.h"
 
 #include <lua.hpp>
 
@@ -84,6 +85,8 @@ int callPushedFunction(lua_State* L, int numArgs, int numResults, int& msgHandle
     if (called != nullptr)
         *called = true;
     int rc = lua_pcall(L, numArgs, numResults, msgHandlerIndex);
+    // Deaths inside the collector during the call queued their notices; deliver them now.
+    platform::ScriptObjects::runDeferred();
     if (rc == 0)
         return 0;
     // A handler that itself failed has reported nothing: the error would otherwise leave no trace.
@@ -214,6 +217,7 @@ bool ZRLuaEngine::executeStringAny(const char* text, size_t length)
         platform::log("[LUA ERROR] %s", valueText(L, -1).c_str());
     // A chunk's own results are not wanted; left behind they would pile up with every file run.
     lua_settop(L, top);
+    platform::ScriptObjects::runDeferred();
     return rc == 0;
 }
 
@@ -297,6 +301,20 @@ void* ZRLuaEngine::GetReturnObject()
     }
     // A light userdata or another library's userdata is no native object of ours.
     platform::log("%s\n", valueText(L, -1).c_str());
+    return nullptr;
+}
+
+void* ZRLuaEngine::GetReturnObjectAs(const char* className)
+{
+    lua_State* L = currentState();
+    if (L == nullptr || lua_gettop(L) == 0 || lua_isnil(L, -1))
+        return nullptr;
+    void* object = platform::ScriptObjects::to(L, -1, className);
+    if (object != nullptr) {
+        lua_pop(L, 1);
+        return object;
+    }
+    platform::log("GetReturnObject: %s is not a %s; taken as null", valueText(L, -1).c_str(), className);
     return nullptr;
 }
 

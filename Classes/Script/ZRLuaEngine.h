@@ -58,6 +58,9 @@ public:
     int GetReturnInt();          // -1 on a mismatch
     bool GetReturnBoolean();     // true only for true
     void* GetReturnObject();     // a bound native object; nil (left in place) and others: null
+    // A bound object of that class (or a derived one) as a pointer of that class; an object of
+    // another class, a dead one or a light userdata is logged and left, and reads as null.
+    void* GetReturnObjectAs(const char* className);
     std::string GetReturnString(); // a string or number, copied before the pop; else ""
 
     // --- Helpers of the facade ---

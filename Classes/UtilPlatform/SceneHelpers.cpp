@@ -32,7 +32,7 @@ platform::Node* seekChildByName(platform::Node* node, const std::string& name)
             return current;
         const auto& children = current->getChildren();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.push_back(it->get());
+            pending.push_back(*it);
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in director: owns the frame clock. The frame loop calls drawFrame once per drawn
-// frame; code that times things in device frames reads getTotalFrames. Main thread only.
+// frame, which also drains the autorelease pool; code that times things in device frames reads
+// getTotalFrames. Main thread only.
 
 #include <cstdint>
 
@@ -12,8 +13,8 @@ public:
 
     // Frames drawn since start.
     uint32_t getTotalFrames() const { return m_totalFrames; }
-    // One drawn frame has passed.
-    void drawFrame() { ++m_totalFrames; }
+    // One drawn frame has passed: counts it and drains the autorelease pool.
+    void drawFrame();
 
     // Back to the state at process start (tests).
     void reset() { m_totalFrames = 0; }

@@ -1,9 +1,9 @@
+#include "AutoreleasePool.h"
 #include "SceneHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 TEST(SceneHelpers, RotationByPoints)
 {
@@ -30,10 +30,10 @@ TEST(SceneHelpers, RotationByPoints)
 TEST(SceneHelpers, SeekChildByNameSearchesDepthFirst)
 {
     platform::Node root("root");
-    platform::Node* first = root.addChild(std::make_unique<platform::Node>("first"));
-    platform::Node* grandchild = first->addChild(std::make_unique<platform::Node>("x"));
-    platform::Node* second = root.addChild(std::make_unique<platform::Node>("x"));
-    second->addChild(std::make_unique<platform::Node>("deep"));
+    platform::Node* first = root.addChild(platform::Node::create(), 0, "first");
+    platform::Node* grandchild = first->addChild(platform::Node::create(), 0, "x");
+    platform::Node* second = root.addChild(platform::Node::create(), 0, "x");
+    second->addChild(platform::Node::create(), 0, "deep");
 
     EXPECT_EQ(seekChildByName(&root, "x"), grandchild);
     EXPECT_EQ(seekChildByName(&root, "root"), &root);
@@ -41,4 +41,5 @@ TEST(SceneHelpers, SeekChildByNameSearchesDepthFirst)
     EXPECT_EQ(seekChildByName(second, "x"), second);
     EXPECT_EQ(seekChildByName(&root, "none"), nullptr);
     EXPECT_EQ(seekChildByName(nullptr, "x"), nullptr);
+    platform::AutoreleasePool::getInstance().clear();
 }

@@ -99,6 +99,27 @@ TypedTable masterTable(const std::vector<std::pair<std::string, std::string>>& n
     return master;
 }
 
+TypedTable guideGroupTable(const std::vector<GuideGroupRow>& rows)
+{
+    TypedTable t;
+    t.column("id", TypedTable::T_INT, true)
+        .column("guideType", TypedTable::T_INT)
+        .column("steps", TypedTable::T_STRING)
+        .column("nextGroup", TypedTable::T_INT);
+    for (const GuideGroupRow& r : rows)
+        t.row({r.group, r.guideType, r.steps, r.nextGroup});
+    return t;
+}
+
+TypedTable guideSpeakTable(const std::vector<std::pair<int, int>>& stepAndType)
+{
+    TypedTable t;
+    t.column("id", TypedTable::T_INT, true).column("stepType", TypedTable::T_INT);
+    for (const auto& r : stepAndType)
+        t.row({r.first, r.second});
+    return t;
+}
+
 bool writeSampleTypedTables(const std::string& dataDir)
 {
     const std::string dbc = dataDir + "/dbc/";
@@ -132,12 +153,20 @@ bool writeSampleTypedTables(const std::string& dataDir)
         .column("actions", TypedTable::T_TABLE);
     guide.row({1, "Meet your hero", moveCamera}).row({2, "Open the shop", tapButton});
 
+    // Meet the hero (step 2 is the critical one), open the shop, then a free-standing hint that
+    // the flags do not track.
+    TypedTable groups = guideGroupTable({{1, 0, "1,2,3", 2}, {2, 0, "4,5", 0}, {3, 1, "6", 0}});
+    TypedTable speaks = guideSpeakTable({{1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 0}, {6, 0}});
+
     TypedTable master = masterTable({{"ItemInfo", "dbc/ItemInfo.dbc"},
                                      {"ShopGoods", "dbc/ShopGoods.dbc"},
-                                     {"GuideStep", "dbc/GuideStep.dbc"}});
+                                     {"GuideStep", "dbc/GuideStep.dbc"},
+                                     {"guidegroup", "dbc/guidegroup.dbc"},
+                                     {"guidespeak", "dbc/guidespeak.dbc"}});
 
     return items.writeFile(dbc + "ItemInfo.dbc") && goods.writeFile(dbc + "ShopGoods.dbc") &&
-           guide.writeFile(dbc + "GuideStep.dbc") && master.writeFile(dbc + "configfiles.dbc");
+           guide.writeFile(dbc + "GuideStep.dbc") && groups.writeFile(dbc + "guidegroup.dbc") &&
+           speaks.writeFile(dbc + "guidespeak.dbc") && master.writeFile(dbc + "configfiles.dbc");
 }
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -66,9 +67,21 @@ void putString(std::vector<unsigned char>& out, const std::string& s);
 // The master table format: columns "fileName" (key) and "filePath", one row per table.
 TypedTable masterTable(const std::vector<std::pair<std::string, std::string>>& nameAndPath);
 
+// The tutorial tables: "guidegroup" (key "id"; "guideType", "steps", "nextGroup") and
+// "guidespeak" (key "id"; "stepType").
+struct GuideGroupRow {
+    int group;
+    int guideType;
+    std::string steps;
+    int nextGroup;
+};
+TypedTable guideGroupTable(const std::vector<GuideGroupRow>& rows);
+TypedTable guideSpeakTable(const std::vector<std::pair<int, int>>& stepAndType);
+
 // Writes a small sample set under dataDir: "dbc/configfiles.dbc" listing three typed tables,
 // "ItemInfo" (one int key column), "ShopGoods" (two key columns, keys like "1_2") and
-// "GuideStep" (a nested table of actions per step). For the sample data generator and tests;
+// "GuideStep" (a nested table of actions per step), and the tutorial tables "guidegroup" and
+// "guidespeak" of a three-group tutorial. For the sample data generator and tests;
 // false when a file cannot be written.
 bool writeSampleTypedTables(const std::string& dataDir);
 

@@ -6,7 +6,12 @@
 // A table source is a list of rows; a row starts with a line "[label]" and gives its fields as
 // "name = value" lines (a field it leaves out is 0 or empty). Lines starting with "#" are
 // comments. The field names and kinds of each table are the schemas below, in file order.
+//
+// A path-grid source SRC_DIR/grids/<id>.txt becomes OUT_DIR/physicsBin/<id>iPad.map: a first
+// line "cellSize = N", then the grid as a picture, one line per row from the top, '.' a free
+// cell and '#' a blocked one.
 
+#include "GridFileWriter.h"
 #include "TableWriter.h"
 #include "TypedTableWriter.h"
 
@@ -213,6 +218,40 @@ bool buildTable(const fs::path& source, const Schema& schema, const fs::path& ta
     return true;
 }
 
+bool buildGrid(const fs::path& source, const fs::path& target)
+{
+    std::ifstream in(source);
+    std::string line;
+    long long cellSize = 0;
+    if (!in || !std::getline(in, line)) {
+        std::fprintf(stderr, "%s: cannot be read\n", source.c_str());
+        return false;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || trim(line.substr(0, eq)) != "cellSize" ||
+        !parseNumber(trim(line.substr(eq + 1)), 1, INT32_MAX, cellSize)) {
+        std::fprintf(stderr, "%s:1: expected cellSize = a positive number\n", source.c_str());
+        return false;
+    }
+    testsupport::GridPicture picture;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (!line.empty())
+            picture.push_back(line);
+    }
+    const std::vector<unsigned char> bytes = testsupport::gridFileBytes(int(cellSize), picture);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "%s: the picture is empty, ragged or holds a character other than '.' and '#'\n",
+                     source.c_str());
+        return false;
+    }
+    if (!testsupport::writeFile(target.string(), bytes)) {
+        std::fprintf(stderr, "dawnpike-sample-data: cannot write %s\n", target.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -238,6 +277,13 @@ int main(int argc, char** argv)
             continue;
         const fs::path rel = it->path().lexically_relative(src);
         const bool isTableSource = *rel.begin() == "tables" && rel.extension() == ".txt";
+        const bool isGridSource = *rel.begin() == "grids" && rel.extension() == ".txt";
+        if (isGridSource) {
+            const fs::path target = out / "physicsBin" / (rel.stem().string() + "iPad.map");
+            if (!buildGrid(it->path(), target))
+                ++failures;
+            continue;
+        }
         if (!isTableSource) {
             std::error_code copyError;
             fs::create_directories((out / rel).parent_path(), copyError);

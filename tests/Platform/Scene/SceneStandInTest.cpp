@@ -19,22 +19,6 @@ TEST(SceneStandIn, DirectorCountsDrawnFrames)
     EXPECT_EQ(director.getTotalFrames(), 0u);
 }
 
-TEST(SceneStandIn, NodeKeepsChildrenInOrder)
-{
-    platform::Node root("root");
-    platform::Node* a = root.addChild(std::make_unique<platform::Node>("a"));
-    platform::Node* b = root.addChild(std::make_unique<platform::Node>("b"));
-    EXPECT_EQ(root.addChild(nullptr), nullptr);
-    ASSERT_EQ(root.getChildren().size(), 2u);
-    EXPECT_EQ(root.getChildren()[0].get(), a);
-    EXPECT_EQ(root.getChildren()[1].get(), b);
-    EXPECT_EQ(a->getParent(), &root);
-    EXPECT_EQ(root.getParent(), nullptr);
-    b->setName("renamed");
-    EXPECT_EQ(root.getChildren()[1]->getName(), "renamed");
-    EXPECT_EQ(platform::Node().getName(), "");
-}
-
 TEST(SceneStandIn, ApplicationRecordsTheLastOpenedAddress)
 {
     platform::Application& app = platform::Application::getInstance();

@@ -1,0 +1,57 @@
+#pragma once
+// Script forms of the library's own value types, for the binder: a map point is a table {x, y};
+// an untyped pointer is a light userdata (a bound object passed for it gives its native pointer).
+
+#include "LuaBinder.h"
+#include "NPoint.h"
+
+namespace luabind {
+
+template <>
+struct Value<NPoint> {
+    static bool check(lua_State* L, int i) { return lua_istable(L, i); }
+    static NPoint get(lua_State* L, int i)
+    {
+        NPoint p;
+        lua_getfield(L, i, "x");
+        p.x = Value<int32_t>::get(L, -1);
+        lua_getfield(L, i, "y");
+        p.y = Value<int32_t>::get(L, -1);
+        lua_pop(L, 2);
+        return p;
+    }
+    static void push(lua_State* L, const NPoint& p)
+    {
+        lua_createtable(L, 0, 2);
+        lua_pushnumber(L, p.x);
+        lua_setfield(L, -2, "x");
+        lua_pushnumber(L, p.y);
+        lua_setfield(L, -2, "y");
+    }
+};
+
+template <>
+struct Value<void*> {
+    static bool check(lua_State* L, int i)
+    {
+        int t = lua_type(L, i);
+        return t == LUA_TNIL || t == LUA_TLIGHTUSERDATA || t == LUA_TUSERDATA;
+    }
+    static void* get(lua_State* L, int i)
+    {
+        if (lua_type(L, i) == LUA_TUSERDATA) {
+            void** box = static_cast<void**>(lua_touserdata(L, i));
+            return box == nullptr ? nullptr : *box;
+        }
+        return lua_touserdata(L, i);
+    }
+    static void push(lua_State* L, void* p)
+    {
+        if (p == nullptr)
+            lua_pushnil(L);
+        else
+            lua_pushlightuserdata(L, p);
+    }
+};
+
+} // namespace luabind
