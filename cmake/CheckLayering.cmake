@@ -1,13 +1,54 @@
-# Every library sees only its own folder and those of the layers below it through its include
-# path. A relative include would slip past that, so none is allowed in library sources.
+cmake_minimum_required(VERSION 3.18)
+# Every library sees only its own folders and those of the libraries it depends on through its
+# include path. A relative include would slip past that, so none is allowed in library sources.
 file(GLOB_RECURSE sources ${ROOT}/Classes/*.h ${ROOT}/Classes/*.cpp ${ROOT}/Platform/*.h ${ROOT}/Platform/*.cpp)
 set(bad "")
 foreach(f IN LISTS sources)
-  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*(\\.\\./|Classes/|Platform/)")
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*(\\.\\./|/)")
   if(lines)
     list(APPEND bad "${f}: ${lines}")
   endif()
 endforeach()
+
+# A header that only another header includes is never compiled on its own library's path, so
+# the include path alone does not stop it from naming a higher library's header. The map the
+# build writes says which folders each library may see; every quoted include of a project
+# header must come from one of them.
+include(${LAYERS})
+set(all_folders "")
+foreach(target IN LISTS DP_LAYERS)
+  list(APPEND all_folders ${DP_OWN_${target}})
+endforeach()
+foreach(target IN LISTS DP_LAYERS)
+  foreach(folder IN LISTS DP_OWN_${target})
+    file(GLOB files ${folder}/*.h ${folder}/*.cpp)
+    foreach(f IN LISTS files)
+      file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+        set(holders "")
+        foreach(candidate IN LISTS all_folders)
+          if(EXISTS ${candidate}/${name})
+            list(APPEND holders ${candidate})
+          endif()
+        endforeach()
+        if(NOT holders)
+          continue()
+        endif()
+        set(visible FALSE)
+        foreach(holder IN LISTS holders)
+          if(holder IN_LIST DP_SEES_${target})
+            set(visible TRUE)
+          endif()
+        endforeach()
+        if(NOT visible)
+          list(APPEND bad "${f} (${target}): ${name} belongs to a library it does not depend on")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(bad)
   string(REPLACE ";" "\n" msg "${bad}")
   message(FATAL_ERROR "includes that bypass the layering:\n${msg}")

@@ -21,11 +21,64 @@ struct EventAttrData {
     std::string m_name;
 };
 
+// Skill kinds (skill value 1) the battle tests.
+namespace SkillKind {
+constexpr int32_t kHeal = 2;
+constexpr int32_t kPassive = 3;     // never range-tested, reaches hidden units
+constexpr int32_t kAnywhere = 6;    // reaches units outside the battle field
+} // namespace SkillKind
+
+// Target rules of skill and effect rows: where the candidates come from. kAtCentre rules make a
+// skill aim at the centre of its targets instead of at the units.
+namespace SkillTargetRule {
+constexpr int32_t kGivenUnit = 0;
+constexpr int32_t kCaster = 1;
+constexpr int32_t kAlliedHeroes = 2;
+constexpr int32_t kOtherAlliedHeroes = 3;  // but the caster
+constexpr int32_t kEnemies = 4;
+constexpr int32_t kEnemiesAhead = 6;       // from one block behind the caster on
+constexpr int32_t kEnemiesAheadAtCentre = 10;
+constexpr int32_t kEnemiesAtCentre = 12;
+constexpr int32_t kAlliedHeroesAtCentre = 13;
+
+constexpr bool IsAtCentre(int32_t rule)
+{
+    return rule == kEnemiesAheadAtCentre || rule == kEnemiesAtCentre || rule == kAlliedHeroesAtCentre;
+}
+} // namespace SkillTargetRule
+
+// Detail rules of skill and effect rows: the filter a candidate must pass, and the choice that
+// cuts a longer list down to the row's count.
+namespace SkillDetailRule {
+constexpr int32_t kJobFirst = 1;        // 1 to 3: heroes of that job
+constexpr int32_t kJobLast = 3;
+constexpr int32_t kGenderFirst = 4;     // 4, 5: heroes of gender 1, 2
+constexpr int32_t kGenderLast = 5;
+constexpr int32_t kMeleeHeroes = 6;
+constexpr int32_t kRangedHeroes = 7;
+constexpr int32_t kCampFirst = 8;       // 8 to 11: heroes of camp 1 to 4
+constexpr int32_t kCampLast = 11;
+constexpr int32_t kMostFight = 12;      // 12 to 15 filter nothing, they only choose
+constexpr int32_t kLeastFight = 13;
+constexpr int32_t kMostLife = 14;
+constexpr int32_t kLeastLife = 15;
+constexpr int32_t kNearestHeroes = 16;  // 16 to 20: heroes only
+constexpr int32_t kLowestLifeShareHeroes = 17;
+constexpr int32_t kFarthestHeroes = 18;
+constexpr int32_t kHighestLifeShareHeroes = 19;
+constexpr int32_t kHeroesFirst = 20;    // heroes, then others, each cut at random
+constexpr int32_t kKeepAll = 22;        // never cut to the count
+constexpr int32_t kNearestUnits = 23;
+constexpr int32_t kFarthestUnits = 24;
+constexpr int32_t kNearestNonHeroes = 25;
+constexpr int32_t kFarthestNonHeroes = 26;
+} // namespace SkillDetailRule
+
 struct SkillBase {
     int32_t m_id = 0;
-    int32_t m_kind = 0;            // skill value 1: 2 heals, 3 passive, ...
-    int32_t m_targetRule = 0;      // skill value 2
-    int32_t m_detailRule = 0;      // skill value 3
+    int32_t m_kind = 0;            // skill value 1: a SkillKind
+    int32_t m_targetRule = 0;      // skill value 2: a SkillTargetRule
+    int32_t m_detailRule = 0;      // skill value 3: a SkillDetailRule
     int32_t m_targetCount = 0;     // skill value 4
     int32_t m_rangeKind = 0;       // range count: 1 square of size, 2 width and height
     int32_t m_rangeSize = 0;       // range first, copy 1

@@ -1,0 +1,824 @@
+#pragma once
+// The one class of every battle unit (hero, NPC soldier, building, grave mound, group leader,
+// group member): its record, its seven states and the per-frame entry points that the character
+// manager calls. Written once against the battle's abstract interfaces; the client and the
+// headless runner derive from it. Its only base is the configuration store's view of a unit
+// (kind and hero id), through which the store finds the unit's record.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BTNode.h"
+#include "Behavior.h"
+#include "CServerBodyColorData.h"
+#include "CharacterColorBits.h"
+#include "InterfaceBuffManager.h"
+#include "InterfaceConfigCharacter.h"
+#include "NPoint.h"
+#include "SNewAction.h"
+#include "AttackRangeData.h"
+#include "CharDistant.h"
+
+class InterfaceGameMap;
+class InterfaceCharacterMgr;
+class InterfaceMagicSpriteMgr;
+class InterfaceBuffManager;
+class InterfaceCamera;
+class InterfaceDamageManager;
+struct Magic_Show_s;
+class InterfaceCharAnimator;
+struct RoadLineNode;
+struct Magic_Show_s;
+
+// One attacker (a unit, or one of its magic shows) that holds this unit in a combo. The record
+// of the strongest holder decides who killed a juggled unit.
+struct COMBOATTACKINFO {
+    uint32_t dwAttackerID = 0;
+    int32_t nSkillID = 0;
+    int32_t nMagicShowID = 0;   // 0 when the attacker unit itself holds the combo
+    int32_t nPriority = 0;      // 1 combo swing, 2 ultimate hit
+    uint32_t dwSecondPriority = 0;  // level frame of the hit
+    bool bActive = false;
+};
+
+// Unit states.
+enum CharacterState : int32_t {
+    CHARSTATE_NORMAL = 0,
+    CHARSTATE_ULTIMATE = 1,
+    CHARSTATE_COMBO = 2,
+    CHARSTATE_DEAD = 3,
+    CHARSTATE_COMBODEAD = 4,   // dead, but still juggled by combo attackers
+    CHARSTATE_FLOATING = 5,
+    CHARSTATE_HIDDEN = 6,      // hidden until a level frame
+};
+
+class InterfaceBaseCharacter : public InterfaceConfigCharacter {
+public:
+    InterfaceBaseCharacter();
+    InterfaceBaseCharacter(const InterfaceBaseCharacter&) = delete;
+    InterfaceBaseCharacter& operator=(const InterfaceBaseCharacter&) = delete;
+
+    // ---- Virtual operations, in their fixed slot order ------------------------------------
+    ~InterfaceBaseCharacter() override;
+
+    // Presentation and getters.
+    virtual void UpdateAnimator(int32_t speed, bool skip, int32_t frames);
+    virtual void UpdatePosition();
+    virtual void OnFootEffect() {}
+    virtual void PauseAnimator();
+    virtual void ResumeAnimator();
+    virtual void SetScale(int32_t scale);
+    virtual void setDeadAnimation();
+    virtual void setReliveAnimation();
+    virtual void DoFadeOut() {}
+    virtual void AddGroupMember(InterfaceBaseCharacter* /*member*/, NPoint /*offset*/) {}
+    virtual void SetZorder(int32_t zorder);
+    int GetHeroID() override { return 0; }
+    virtual void SetXY(int32_t x, int32_t y);
+    virtual NPoint GetHeadTop() { return NPoint(); }
+    virtual NPoint GetBodyCenter() { return NPoint(); }
+    virtual NPoint GetHandPos() { return NPoint(); }
+    virtual std::string GetModelName() { return m_strModelName; }
+    virtual int64_t GetHp() { return m_xHp; }
+    virtual int64_t GetHpMax() { return m_xHpMax; }
+    int GetRaceType() override { return 0; }
+    virtual InterfaceBaseCharacter* GetMapNext() { return nullptr; }
+
+    // Behaviour vocabulary: the operations the leaves of a behaviour tree call. Those that
+    // carry skill and colour logic answer false (0) here until that logic is filled in.
+    // Actions live in InterfaceBaseCharacterActions.cpp, movement in
+    // InterfaceBaseCharacterMovement.cpp, targeting in InterfaceBaseCharacterTargeting.cpp.
+    virtual bool DealMoveTo();
+    virtual bool FindPath();
+    virtual bool FindTarget();
+    virtual int32_t DoAction(int32_t action, bool flag, bool force);
+    virtual bool IsRunning() { return IsActioning(ActionNumber::kMove); }
+    virtual bool IsIdleing() { return IsActioning(ActionNumber::kIdle); }
+    virtual bool HasFightingEnemy();
+    virtual bool OfflineFindEnemy();
+    virtual bool CanDoAttack();
+    virtual bool CanDoMove();
+    virtual bool InsideBattle() { return !OutsideBattle(); }
+    virtual bool IsInRange();
+    virtual bool IsCDing();
+    virtual bool IsAttacking();
+    virtual bool HasOnClickSkill() { return m_bSkillClicked; }
+    virtual bool DoSkill() { return false; }
+    virtual bool IsXuanYun();
+    virtual bool OutsideBattle();
+    virtual bool LevelSuccess() { return false; }
+    virtual bool DoSuccess() { return false; }
+    virtual bool CanUseSuper() { return false; }
+    virtual bool DoSuper() { return false; }
+    virtual bool IsKongJu() { return m_nLastDisorderType == DisorderEffect::kFear; }
+    virtual bool DoKongJu();
+    virtual bool IsAllIdleOnBeginning() { return false; }
+    virtual bool IsMaskByHeiPing();
+    virtual bool IsComboDead() { return m_bComboDead; }
+    virtual bool AllMemberKilled() { return false; }
+    virtual bool WaitHeaderCommand();
+    virtual bool IsHited() { return m_bHited; }
+    virtual bool DoHited() { return DoAction(ActionNumber::kHit, false, false) != 0; }
+    virtual bool IsHiteding() { return IsActioning(ActionNumber::kHit) || IsActioning(ActionNumber::kRepel); }
+    virtual bool IsHitedByFloating() { return m_bHitedByFloat; }
+    virtual bool DoFloating();
+    virtual bool IsFloating() { return m_bFloating; }
+    virtual bool UnAttacking() { return !IsAttacking(); }
+    virtual bool IsHitedByRepeling() { return m_bHitedByRepel; }
+    virtual bool DoRepeling();
+    virtual bool IsRepeling() { return m_bRepeling; }
+    virtual bool CheckGroupPosition() { return false; }
+    virtual bool IsOnRoute() { return m_bOnRoute; }
+    virtual bool MoveRoute();
+    virtual bool IsChaos() { return m_nLastDisorderType == DisorderEffect::kChaos; }
+    virtual bool DoChaos();
+    virtual bool FindMoreHostility();
+    virtual bool IsDisordering();
+    virtual bool IsChaoFeng() { return m_nLastDisorderType == DisorderEffect::kTaunt; }
+    virtual bool OnlyQuorHideEnemy() { return false; }
+    virtual bool IsBingDong();
+    virtual bool CanUseSuperByAi() { return false; }
+
+    // Map, blocks and presentation.
+    virtual InterfaceGameMap* GetFitGameMap() = 0;
+    virtual void SetRealBlockXY(uint8_t bx, uint8_t by);
+    virtual void PostResetPosition();
+    virtual void SetVisible(bool visible);
+    virtual void PlayEffect(const std::string& /*name*/, int32_t /*kind*/) {}
+    virtual void PlayEffectFromTable(int32_t /*soundId*/) {}
+    virtual void SetBodySpinePosition(NPoint point);
+    virtual void SetBodyFlipX(bool flip);
+    virtual void PlayJiaXueSound() {}
+    virtual void MoveCharToHeiPing() {}
+    virtual void EffectSetAnimation(int32_t /*action*/, bool /*flag*/) {}
+
+    // ---- States ---------------------------------------------------------------------------
+    // The guarded change: from floating only back to normal, never from combo-dead back to
+    // normal, never to the state it is in. Answers whether the change happened.
+    bool ChangeState(int32_t newState);
+    int32_t GetState() const { return m_nState; }
+
+    // ---- Per-frame entry points (called by the character manager) -------------------------
+    void UpdateActionRunning();
+    void UpdateBehavior();
+    void OnHpEmpty();
+    void UpdateHeiPing();
+
+    // ---- Behaviour trees ------------------------------------------------------------------
+    void AddBehaviorTree(const std::string& treeName);
+    void AddBehaviorTree_AutoFight(const std::string& treeName);
+    // Installs a built tree (root owned from then on) into the normal or the auto-fight slot,
+    // dropping the tree that slot held. Null empties the slot.
+    void SetBehaviorTree(std::unique_ptr<PX::AI::BehaviorTree::BTNode> root);
+    void SetBehaviorTree_AutoFight(std::unique_ptr<PX::AI::BehaviorTree::BTNode> root);
+    bool HasBehaviorTree() const { return m_NormalTree.root != nullptr; }
+    bool HasAutoFightTree() const { return m_AutoFightTree.root != nullptr; }
+
+    // Appends a line to the owning map's battle log.
+    void SaveToFile(const std::string& text);
+
+    // ---- Actions, reactions and combo bookkeeping used by the per-frame steps --------------
+    bool IsActioning(int32_t action) const { return m_CurAction.m_wAction == action; }
+    const SNewAction& GetCurAction() const { return m_CurAction; }
+    const SNewAction& GetPreAction() const { return m_PreAction; }
+    void PushNextAction(uint16_t action, bool flag, bool force);
+    uint16_t GetNextAction() const { return m_wNextAction; }
+    void OnFinishCurAction();
+    void RecoverToIdle();
+    bool ActIdle();
+    bool ActMoveTo();
+    bool DoHitedActOnNormal();
+    void DoHitedActOnHeiPing();
+    bool DoDisordering();
+    void DealFloatingPos(NPoint step);
+    void OnCharDead();
+
+    void AddComboAttackInfo(uint32_t attacker, int32_t skill, int32_t magicShow, int32_t priority,
+                            uint32_t secondPriority);
+    void RemoveComboAttackInfo(uint32_t attacker, int32_t magicShow);
+    int32_t GetBeComoHitNum() const;
+    void RemoveFromComboTarget(uint32_t id);
+    void AddComboTarget(uint32_t id) { m_mapComboTargetIDs[id] = 1; }
+    void AddBeComoHit(uint32_t attacker);
+    void AddBeComoHitByMagic(int32_t magicShow);
+    int32_t GetBeComoHit() const { return m_nBeComboHit; }
+    const std::map<uint32_t, uint8_t>& GetComboTargets() const { return m_mapComboTargetIDs; }
+    const std::map<uint32_t, COMBOATTACKINFO>& GetComboAttackInfo() const { return m_mapComboAttackInfo; }
+
+    bool HasColor(uint64_t bits) const { return m_BodyColor.HasColor(bits); }
+    CServerBodyColorData& GetBodyColor() { return m_BodyColor; }
+
+    void SetShowForceAttack(bool show);
+    void RemoveForceAttackShow() {}
+    void SetStayAttacked(bool stay);
+    void SetNeedDisapper(bool disappear);
+    void SetHide(bool hide) { SetVisible(!hide); }
+    NPoint GetScreenPos();
+
+    // ---- Actions, hits and reactions (InterfaceBaseCharacterActions.cpp) -----------------
+    // A new action may start when its number is above the current one; a hit (4) also over
+    // anything below an attack and over the stunned stand (12).
+    bool CanDoAction(int32_t action) const;
+    bool IsOldAttackAction() const { return m_PreAction.IsAttackAction(); }
+    // Attack skill for 5, combo skill for 6 to 10, ultimate for 11, else 0.
+    int32_t GetCurSkill() const;
+    // Maximum combo count and the five combo speeds (ten-thousandths).
+    void SetActionSpeed(int32_t maxCombo, const int32_t comboSpeeds[5]);
+    // The most combo swings a unit makes, whatever its data says: a sixth swing would be the
+    // ultimate (11) and the ones after it no combo action at all.
+    static constexpr int32_t kMaxComboSwings = 5;
+    int32_t GetComboSpeed() const { return m_nComboSpeed; }
+
+    // The frame's hit marks, set by damage and by knock-ups and knock-backs.
+    void SetHited(bool flag, uint32_t attacker, int64_t damage, bool noReaction);
+    void SetHitedByFloat(bool flag, uint32_t attacker, int32_t height, int32_t frames);
+    // Starts the repel at once. Frames of 0 or less start none.
+    void SetHitedByRepel(bool flag, uint32_t attacker, int32_t distance, int32_t frames,
+                         bool backwards);
+    void KnockTargetFloat(int32_t height, int32_t frames);
+    static void OnKnockFloat(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
+                             int32_t skill, int32_t index, Magic_Show_s* show);
+    static void OnKnockRepel(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
+                             int32_t skill, int32_t index, Magic_Show_s* show);
+    // Black-screen end := max(itself, frame); highlighted and moved to the black-screen layer.
+    void OnHitedHeiPing(uint32_t frame);
+    // The units the current action has hit (filled by the skill hits).
+    void AddActionHitTarget(uint32_t id) { m_mapActionHitTargets[id] = 1; }
+    const std::map<uint32_t, uint8_t>& GetActionHitTargets() const { return m_mapActionHitTargets; }
+    NPoint GetRepelDone() const { return m_ptRepelDone; }
+    NPoint GetRepelToGo() const { return m_ptRepelToGo; }
+    int32_t GetRepelStep() const { return m_nRepelStep; }
+    bool IsRising() const { return m_bRising; }
+    int32_t GetRisePerFrame() const { return m_nRisePerFrame; }
+    NPoint GetFloatTop() const { return m_ptFloatTop; }
+    uint32_t GetUltimateEndFrame() const { return m_dwUltimateEnd; }
+
+    // ---- Movement, lanes and blocks (InterfaceBaseCharacterMovement.cpp) ------------------
+    // Move speed scaled by the map's global slowdown; never negative.
+    int32_t GetMoveSpeed();
+    bool IsOnRightBlock();
+    bool IsOnRightGroupPos();
+    NPoint GetMoveRemainder() const { return NPoint(m_nRemainX, m_nRemainY); }
+    void SetPosLine(int32_t lane) { m_nPosLine = lane; }
+    void SetOriginalPosLine(int32_t lane) { m_nOriginalPosLine = lane; }
+    void SetNeedResetLine(bool reset) { m_bNeedResetLine = reset; }
+    void SetEnableMove(bool enable) { m_bEnableMove = enable; }
+    NPoint GetFearPoint() const { return NPoint(m_nFearX, m_nFearY); }
+    NPoint GetChaosPoint() const { return NPoint(m_nChaosX, m_nChaosY); }
+    uint32_t GetLiangCheCycleStart() const { return m_dwLiangCheCycleStart; }
+    void SetLiangCheCycleStart(uint32_t levelFrame) { m_dwLiangCheCycleStart = levelFrame; }
+
+    // ---- Targeting (InterfaceBaseCharacterTargeting.cpp) ----------------------------------
+    // Not symmetric: the acting unit's side comes first; 2 fights for 0 and 3 for 1.
+    static bool IsAllySide(int32_t a, int32_t b);
+    static bool IsEnemySide(int32_t a, int32_t b) { return !IsAllySide(a, b); }
+    // What asks for targets: the kind of CanBeTarget and the source kind of NewFindTargetForAll.
+    enum TargetSource : int32_t { kSourceEffect = 0, kSourceBuffEffect = 1, kSourceSkill = 2 };
+    // Kind: a TargetSource.
+    bool CanBeTarget(uint32_t attacker, int32_t skill, bool ignoreDeath, int32_t kind);
+    bool IsCharInRange(uint32_t id);
+    static bool IsPosInRangeForSkill(InterfaceBaseCharacter* caster, NPoint point,
+                                     const AttackRangeData& range);
+    static bool IsTargetInRangeForSkill(InterfaceBaseCharacter* caster,
+                                        InterfaceBaseCharacter* target,
+                                        const AttackRangeData& range);
+    void AddHostility(uint32_t attacker, int64_t amount);
+    int32_t GetHostility(uint32_t attacker) const;
+    uint32_t GetEnemyForceAttackID();
+    // Targets of a skill (source kind 2), a buff effect (1) or a plain effect (0): 0 nothing
+    // found, 1 a list of units, 2 a point (with or without units).
+    static int32_t NewFindTargetForAll(InterfaceCharacterMgr* mgr, InterfaceBaseCharacter* caster,
+                                       int32_t skill, int32_t effect, int32_t sourceKind,
+                                       std::vector<InterfaceBaseCharacter*>& out, NPoint& outPoint,
+                                       InterfaceBaseCharacter* given, int32_t side,
+                                       const std::map<uint32_t, InterfaceBaseCharacter*>* candidates);
+    static bool FindTargetDetailForSkill(int32_t rule, InterfaceBaseCharacter* unit);
+    static void CompareFindResult(int32_t rule, int32_t count, InterfaceBaseCharacter* caster,
+                                  std::vector<InterfaceBaseCharacter*>& list, InterfaceGameMap* map);
+    static bool sortfunc_lifehigh(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_lifelow(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_fighthigh(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_fightlow(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_lowpercent(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_highpercent(InterfaceBaseCharacter* a, InterfaceBaseCharacter* b);
+    static bool sortfunc_distantclose(const CharDistant& a, const CharDistant& b);
+    static bool sortfunc_distantfar(const CharDistant& a, const CharDistant& b);
+    static bool sortfunc_distantclose_unit(const CharDistant& a, const CharDistant& b);
+    static bool sortfunc_distantfar_unit(const CharDistant& a, const CharDistant& b);
+    void SetChaoFengSrc(bool source) { m_bChaoFengSrc = source; }
+    void SetChaoFengAttacker(uint32_t attacker) { m_dwChaoFengAttacker = attacker; }
+    void SetAttackCover(bool cover) { m_bAttackCover = cover; }
+    void SetRangeData(int32_t rangeKind, int32_t alertKind, int32_t value1, int32_t value2) {
+        m_nRangeKind = rangeKind; m_nAlertKind = alertKind; m_nRangeValue1 = value1; m_nRangeValue2 = value2;
+    }
+    void SetAttackSkill(int32_t skill, int32_t level) { m_nAttackSkill = skill; m_nAttackSkillLevel = level; }
+    void SetComboSkill(int32_t skill, int32_t level) { m_nComboSkill = skill; m_nComboSkillLevel = level; }
+    void SetEffectSkill(int32_t skill, int32_t level) { m_nEffectSkill = skill; m_nEffectSkillLevel = level; }
+    void SetFightPower(int32_t power) { m_nFightPower = power; }
+    void SetGender(int32_t gender) { m_nGender = gender; }
+    void SetJob(int32_t job) { m_nJob = job; }
+    void SetCamp(int32_t camp) { m_nCamp = camp; }
+    void SetAnger(int32_t anger) { m_nAnger = anger; }
+    void SetBuffHappenRate(int32_t rate) { m_nBuffHappenRate = rate; }
+
+    // ---- Hit points, anger, hit tests and marks used by the character manager and the damage
+    // rules. The hit-point side effects of a lost share (anger, burst, crazy eye) belong to the
+    // anger rules and join ChangeHp with them.
+    // A positive delta removes hit points, a negative one heals; answers the new hit points,
+    // kept within 0 .. maximum.
+    int64_t ChangeHp(int64_t delta);
+    // A lucky positive gain doubles when luck may happen for the unit's original side (one draw
+    // of the map's stream); anger stays within 0 .. maximum anger.
+    void ChangeAnger(int32_t delta, bool lucky);
+    bool IsWuDi() const {
+        return HasColor(CharacterColorBits::kInvincible) || HasColor(CharacterColorBits::kHidden);
+    }
+    bool IsImmuneDamage() const { return HasColor(CharacterColorBits::kDamageImmune); }
+    bool HasReduceShield() const {
+        return HasColor(CharacterColorBits::kReduceShieldC) || HasColor(CharacterColorBits::kReduceShieldA) ||
+               HasColor(CharacterColorBits::kReduceShieldB);
+    }
+    bool IsLiangChe() const { return m_strModelName == "liangche"; }
+    // Leave the black screen or the highlight once the logic frame has passed the unit's
+    // black-screen end; the link-skill highlight ends at once. Each moves the unit back to the
+    // character layer.
+    void RecoverHeiPing();
+    void RecoverHighlight();
+    void RecoverHighlightByHighLight();
+    // Search mode (1 radius, 2 width and height), alert range index 0-5 and extents in pixels.
+    int32_t GetSearchMode() const { return m_nRangeKind; }
+    int32_t GetAlertKind() const { return m_nAlertKind; }
+    int32_t GetSearchRadius() const { return m_nRangeValue1; }
+    int32_t GetSearchWidth() const { return m_nRangeValue2; }
+    int32_t GetSearchHeight() const { return m_nRangeValue3; }
+    void SetSearchRange(int32_t mode, int32_t alertKind, int32_t radius, int32_t width, int32_t height)
+    {
+        m_nRangeKind = mode;
+        m_nAlertKind = alertKind;
+        m_nRangeValue1 = radius;
+        m_nRangeValue2 = width;
+        m_nRangeValue3 = height;
+    }
+    // 0 facing right (toward larger X), 1 facing left.
+    uint8_t GetFacing() const { return m_CurAction.m_byDir; }
+    void SetFacing(uint8_t facing) { m_CurAction.m_byDir = facing; }
+    // Where a blink move lands, or where its return ends.
+    int32_t GetShunYiTargetX() const { return m_bShunYiing ? m_nShunYiLandX : m_ptShunYiStart.x; }
+    void SetLucky(int32_t lucky) { m_nLucky = lucky; }
+    void SetWillReturnLife(bool will) { m_bWillReturnLife = will; }
+
+    // ---- Record accessors -----------------------------------------------------------------
+    // Identity and place.
+    uint32_t GetID() const { return m_dwID; }
+    void SetID(uint32_t id) { m_dwID = id; }
+    void SetHeroID(int32_t heroId) { m_nHeroID = heroId; }
+    void SetModelName(const std::string& name) { m_strModelName = name; }
+    int32_t GetHeroBtnIndex() const { return m_nHeroBtnIndex; }
+    void SetHeroBtnIndexValue(int32_t index) { m_nHeroBtnIndex = index; }
+    int32_t GetX() const { return m_nX; }
+    int32_t GetY() const { return m_nY; }
+    void SetX(int32_t x) { m_nX = x; }
+    void SetY(int32_t y) { m_nY = y; }
+    uint8_t GetRealBlockX() const { return m_byBlockX; }
+    uint8_t GetRealBlockY() const { return m_byBlockY; }
+    uint32_t GetTargetID() const { return m_dwTargetID; }
+    void SetTargetID(uint32_t id) { m_dwTargetID = id; }
+    int32_t GetMoveToX() const { return m_nMoveToX; }
+    int32_t GetMoveToY() const { return m_nMoveToY; }
+    void SetMoveTo(int32_t x, int32_t y) { m_nMoveToX = x; m_nMoveToY = y; }
+
+    // Life and sides.
+    bool IsDead() const { return m_bDead; }
+    bool IsLogicDead() const { return m_bDead || m_bComboDead; }
+    int32_t GetMoveSpeedValue() const { return m_nMoveSpeed; }
+    void SetMoveSpeed(int32_t speed) { m_nMoveSpeed = speed; }
+    int32_t GetSide() const { return m_nSide; }
+    void SetSide(int32_t side) { m_nSide = side; }
+    int32_t GetOriginalSide() const { return m_nOriginalSide; }
+    void SetOriginalSide(int32_t side) { m_nOriginalSide = side; }
+    int32_t GetPosLine() const { return m_nPosLine; }
+    int32_t GetOriginalPosLine() const { return m_nOriginalPosLine; }
+    int32_t GetRoadZone() const { return m_nRoadZone; }
+
+    // Kind and combo flags.
+    bool IsMelee() const { return m_bMelee; }
+    void SetMelee(bool melee) { m_bMelee = melee; }
+    bool IsBeHero() const { return m_bHero; }
+    void SetBeHero(bool hero) { m_bHero = hero; }
+    bool IsBeatenFlag() const { return m_bBeaten; }
+    void SetBeatenFlag(bool beaten) { m_bBeaten = beaten; }
+    bool IsComboAttacking() const { return m_bComboAttacking; }
+    int32_t GetMaxCombo() const { return m_nMaxCombo; }
+    int32_t GetComboCount() const { return m_nComboCount; }
+    bool IsSkillClicked() const { return m_bSkillClicked; }
+    void SetSkillClicked(bool clicked) { m_bSkillClicked = clicked; }
+    bool IsNeedUpdateInfo() const { return m_bNeedUpdateInfo; }
+    bool IsBuild() const { return m_bBuild; }
+    void SetBuild(bool build) { m_bBuild = build; }
+    bool IsEnable() const { return m_bEnable; }
+    void SetEnable(bool enable) { m_bEnable = enable; }
+    bool IsNeedDisappear() const { return m_bNeedDisappear; }
+    bool IsNeedResetLine() const { return m_bNeedResetLine; }
+
+    // Black screen, highlight and animation speed.
+    uint32_t GetHeiPingLogicFrame() const { return m_dwHeiPingLogicFrame; }
+    void SetHeiPingLogicFrame(uint32_t frame) { m_dwHeiPingLogicFrame = frame; }
+    bool IsHeiPing() const { return m_bHeiPing; }
+    void SetHeiPingFlag(bool on) { m_bHeiPing = on; }
+    bool IsSpineOnHeiPingLayer() const { return m_bSpineOnHeiPingLayer; }
+    bool IsHighlight() const { return m_bHighlight; }
+    void SetHighlightFlag(bool on) { m_bHighlight = on; }
+    bool IsHighLightByLinkSkill() const { return m_bHighLightByLinkSkill; }
+    void SetHighLightByLinkSkillFlag(bool on) { m_bHighLightByLinkSkill = on; }
+    void SetHasDeathAction(bool has) { m_bHasDeathAction = has; }
+    bool HasDeathAction() const { return m_bHasDeathAction; }
+    int32_t GetAnimSpeedOffset() const { return m_nAnimSpeedOffset; }
+    void SetAnimSpeedOffset(int32_t offset) { m_nAnimSpeedOffset = offset; }
+    uint32_t GetSlowDownEndFrame() const { return m_dwSlowDownEndFrame; }
+    void SetSlowDownEndFrame(uint32_t frame) { m_dwSlowDownEndFrame = frame; }
+    int32_t GetSkipIdleFrames() const { return m_nSkipIdleFrames; }
+    bool IsAnimateThisFrame() const { return m_bAnimateThisFrame; }
+
+    // Groups, mounds and waves.
+    uint32_t GetBelongGroup() const { return m_dwBelongGroup; }
+    void SetBelongGroup(uint32_t leaderId) { m_dwBelongGroup = leaderId; }
+    bool IsWaitHeaderCommand() const { return m_bWaitHeaderCommand; }
+    uint32_t GetMoundDeleteFrame() const { return m_dwMoundDeleteFrame; }
+    uint32_t GetMoundMasterID() const { return m_dwMoundMasterID; }
+    int32_t GetBelongWaveIndex() const { return m_nBelongWaveIndex; }
+    void SetBelongWaveIndex(int32_t wave) { m_nBelongWaveIndex = wave; }
+    int32_t GetArmyWaveIndex() const { return m_nArmyWaveIndex; }
+    void SetArmyWaveIndex(int32_t wave) { m_nArmyWaveIndex = wave; }
+    int32_t GetRaceTypeValue() const { return m_nRaceType; }
+    void SetRaceType(int32_t race) { m_nRaceType = race; }
+    bool IsGroupHeader() const { return m_bGroupHeader; }
+    void SetGroupHeader(bool leader) { m_bGroupHeader = leader; }
+
+    // Hit marks of this frame.
+    uint32_t GetHitedAttacker() const { return m_dwHitedAttacker; }
+    void SetHitedMarks(bool hit, uint32_t attacker) { m_bHited = hit; m_dwHitedAttacker = attacker; }
+    void SetHitedByFloatMark(bool hit) { m_bHitedByFloat = hit; }
+    void SetHitedByRepelMark(bool hit) { m_bHitedByRepel = hit; }
+    int32_t GetBattleZorder() const { return m_nBattleZorder; }
+    bool IsShowHp() const { return m_bShowHp; }
+
+    // Killer, disorder and hostility.
+    void SetKilledInfo(uint32_t killer, int32_t skill) { m_dwKillerID = killer; m_nKillerSkill = skill; }
+    uint32_t GetKillerID() const { return m_dwKillerID; }
+    int32_t GetKillerSkill() const { return m_nKillerSkill; }
+    int32_t GetLastDisorderType() const { return m_nLastDisorderType; }
+
+    // Return to life, hiding, forced target.
+    bool IsWillReturnLife() const { return m_bWillReturnLife; }
+    int64_t GetReliveHp() const { return m_xReliveHp; }
+    bool IsEnableMove() const { return m_bEnableMove; }
+    NPoint GetCenterOffset() const { return m_ptCenterOffset; }
+    uint32_t GetIdleHidFrames() const { return m_dwIdleHidFrames; }
+    void SetIdleHidFrames(uint32_t levelFrame) { m_dwIdleHidFrames = levelFrame; }
+    bool IsAttackCover() const { return m_bAttackCover; }
+    int32_t GetWuJiangID() const { return m_nWuJiangID; }
+    void SetWuJiangID(int32_t id) { m_nWuJiangID = id; }
+    bool IsStayAttacked() const { return m_bStayAttacked; }
+    uint32_t GetChaoFengAttacker() const { return m_dwChaoFengAttacker; }
+    bool IsChaoFengSrc() const { return m_bChaoFengSrc; }
+    bool IsNeedDealAi() const { return m_bNeedDealAi; }
+    void SetNeedDealAi(bool need) { m_bNeedDealAi = need; }
+    bool IsHasShowForceAttack() const { return m_bHasShowForceAttack; }
+    bool IsShowForceAttack() const { return m_bShowForceAttack; }
+    uint32_t GetForceAttackEndFrame() const { return m_dwForceAttackEndFrame; }
+
+    // Blink move, float and repel.
+    bool IsShunYiing() const { return m_bShunYiing; }
+    NPoint GetShunYiStartPos() const { return m_ptShunYiStart; }
+    bool IsShunYiBacking() const { return m_bShunYiBacking; }
+    NPoint GetFloatingPos() const { return m_ptFloatOffset; }
+    uint32_t GetFloatingAttacker() const { return m_dwFloatingAttacker; }
+    uint32_t GetRepelingAttacker() const { return m_dwRepelingAttacker; }
+
+    // Skills.
+    int32_t GetAttackSkill() const { return m_nAttackSkill; }
+    int32_t GetComboSkill() const { return m_nComboSkill; }
+    int32_t GetEffectSkill() const { return m_nEffectSkill; }
+    int32_t GetTuPoSkill() const { return m_nTuPoSkill; }
+    int32_t GetJiNeng2Skill() const { return m_nJiNeng2Skill; }
+    int32_t GetJiNeng5Skill() const { return m_nJiNeng5Skill; }
+    int32_t GetAttackSkillLevel() const { return m_nAttackSkillLevel; }
+    int32_t GetComboSkillLevel() const { return m_nComboSkillLevel; }
+    int32_t GetEffectSkillLevel() const { return m_nEffectSkillLevel; }
+    int32_t GetTuPoSkillLevel() const { return m_nTuPoSkillLevel; }
+    int32_t GetJiNeng2SkillLevel() const { return m_nJiNeng2SkillLevel; }
+    int32_t GetJiNeng5SkillLevel() const { return m_nJiNeng5SkillLevel; }
+    void SetSkillSpeakSound(int32_t sound) { m_nSkillSpeakSound = sound; }
+    void SetAntiBuffFlag(uint32_t flags) { m_dwAntiBuffFlag = flags; }
+    uint32_t GetAntiBuffFlag() const { return m_dwAntiBuffFlag; }
+    bool IsVisable() const { return m_bVisible; }
+    std::vector<int32_t>& GetColorMagicList(int index) { return m_vecColorMagic[index < 0 || index > 2 ? 0 : index]; }
+
+    // Scale, animator and managers.
+    int32_t GetScale() const { return m_nScale; }
+    InterfaceCharAnimator* GetAnimator() const { return m_pAnimator.get(); }
+    void SetAnimator(std::unique_ptr<InterfaceCharAnimator> animator);
+    void SetManagers(InterfaceCharacterMgr* charMgr, InterfaceMagicSpriteMgr* magicSpriteMgr,
+                     InterfaceBuffManager* buffMgr, InterfaceCamera* camera,
+                     InterfaceDamageManager* damageMgr);
+    InterfaceCharacterMgr* GetCharMgr() const { return m_pCharMgr; }
+    InterfaceMagicSpriteMgr* GetMagicSpriteMgr() const { return m_pMagicSpriteMgr; }
+    InterfaceBuffManager* GetBuffMgr() const { return m_pBuffMgr; }
+    InterfaceCamera* GetCamera() const { return m_pCamera; }
+    InterfaceDamageManager* GetDamageMgr() const { return m_pDamageMgr; }
+
+    // Figures.
+    int32_t GetCamp() const { return m_nCamp; }
+    int32_t GetFightPower() const { return m_nFightPower; }
+    int32_t GetGender() const { return m_nGender; }
+    int32_t GetJob() const { return m_nJob; }
+    void SetHpMax(int64_t hp) { m_xHpMax = hp; }
+    void SetHp(int64_t hp) { m_xHp = hp; }
+    int32_t GetAngerMax() const { return m_nAngerMax; }
+    int32_t GetAnger() const { return m_nAnger; }
+    int32_t GetLucy() const { return m_nLucky; }
+    int32_t GetRealBuffHappenRate() const { return m_nBuffHappenRate; }
+    int32_t GetRealAngerAddPercent() const { return m_nAngerAddPercent; }
+    int32_t GetRealAngerAddAbsolute() const { return m_nAngerAddAbsolute; }
+    uint32_t GetAttackCDEndFrame() const { return m_dwAttackCDEnd; }
+    void SetAttackCDEndFrame(uint32_t frame) { m_dwAttackCDEnd = frame; }
+
+protected:
+    // One behaviour slot: the tree built for it and the runtime that drives its root.
+    struct BehaviorSlot {
+        std::unique_ptr<PX::AI::BehaviorTree::BTNode> root;
+        PX::AI::BehaviorTree::Behavior behavior;
+    };
+
+    void EnterState(int32_t state);
+    void ExitState(int32_t state);
+    void EnterDeadState();
+    void ReportWaveAndSpecialDeath();
+    // Drops combo records whose holder (show or attacker) no longer exists; answers how many
+    // active records remain.
+    int32_t CountLiveComboHolders();
+    void TellHolderRemoveFromComboTarget(const COMBOATTACKINFO& info);
+    Magic_Show_s* FindMagicShow(int32_t id) const;
+    void RunBehaviorTree();
+    // The phases of UpdateBehavior, by state.
+    void UpdateHidden(uint32_t levelFrame);
+    void StepFloating();
+    void UpdateComboDead();
+    void UpdateLiving(uint32_t levelFrame);
+    // A pushed action starts over whatever runs.
+    void StartPendingAction();
+    // Whether the unit decides this frame, then the decision: idle at the beginning, the win,
+    // the running attack, the disorder or the behaviour tree.
+    void DecisionStep(uint32_t levelFrame);
+    bool DecidesEveryFrame();
+    void WaitForDecision(uint32_t levelFrame);
+    void Decide();
+    void ClearFrameHitMarks();
+    void DealShunYiMove();
+    void DealShunYiBack();
+    void DealRepelingMove();
+    // Steps of DoAction.
+    int32_t DecideAttackAction(int32_t action, int32_t& comboCount);
+    void BeforeDoNewAction();
+    void BeforeDoNewSkill();
+    void AfterDoAction(int32_t action);
+    void DealRepelingPos(int32_t step);
+    // The lane point ahead for FindPath and the walk back of a ranged unit: steps 5 to 7.
+    bool MoveToLanePointFrom(const RoadLineNode* zone, bool reverse);
+    void SetRandomPointAround(int32_t& x, int32_t& y);
+    static void InstallSlot(BehaviorSlot& slot, std::unique_ptr<PX::AI::BehaviorTree::BTNode> root);
+    static void ClearSlot(BehaviorSlot& slot);
+
+    // ---- Identity and place -------------------------------------------------------------
+    uint32_t m_dwID = 0;
+    int32_t m_nHeroID = 0;
+    std::string m_strModelName;
+    int32_t m_nHeroBtnIndex = 0;            // above 0: the unit has a button on the player's HUD
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    int32_t m_nRemainX = 0;                  // movement remainders, tenths of a pixel
+    int32_t m_nRemainY = 0;
+    uint8_t m_byBlockX = 0;                  // cell of the 53 x 40 block grid
+    uint8_t m_byBlockY = 0;
+
+    // ---- Target and id sets (id -> mark) --------------------------------------------------
+    uint32_t m_dwTargetID = 0;
+    std::map<uint32_t, uint8_t> m_mapLastAttackTargets;   // hit by the current attack
+    std::map<uint32_t, uint8_t> m_mapComboTargetIDs;      // this unit's combo targets
+    std::map<uint32_t, uint8_t> m_mapComboAttackers;      // units combo-hitting this unit
+    std::map<uint32_t, uint8_t> m_mapComboMagics;         // magic shows combo-hitting this unit
+    std::map<uint32_t, COMBOATTACKINFO> m_mapComboAttackInfo;  // keyed by attacker id
+    std::map<uint32_t, uint8_t> m_mapActionHitTargets;    // hit by the current action
+    std::vector<uint32_t> m_vecKeptUltimateTargets;       // kept by an ultimate that keeps targets
+    int32_t m_nKeptUltimateResult = 0;
+    int32_t m_nMoveToX = -1;
+    int32_t m_nMoveToY = -1;
+
+    // ---- Life, speed, sides and lanes -----------------------------------------------------
+    bool m_bDead = false;
+    bool m_bComboDead = false;
+    int32_t m_nMoveSpeed = 0;                // tenths of a pixel per frame
+    int32_t m_nSide = 0;                     // 0 left, 1 right, 2 for the left, 3 for the right
+    int32_t m_nOriginalSide = 0;             // never changes
+    int32_t m_nPosLine = 0;                  // lane 1 to 14
+    int32_t m_nOriginalPosLine = 0;
+    int32_t m_nRoadZone = 0;
+
+    // ---- Kind and combo flags -------------------------------------------------------------
+    bool m_bMelee = false;
+    bool m_bHero = false;
+    bool m_bBeaten = false;
+    bool m_bComboAttacking = false;
+    int32_t m_nMaxCombo = 0;
+    int32_t m_nComboCount = 0;
+    int32_t m_nBeComboHit = 0;               // live combo hits on this unit
+    bool m_bSkillClicked = false;
+    bool m_bNeedUpdateInfo = true;
+    bool m_bBuild = false;
+    bool m_bEnable = true;
+    bool m_bNeedDisappear = false;
+    bool m_bNeedResetLine = false;
+
+    // ---- Black screen and animation speed -------------------------------------------------
+    uint32_t m_dwHeiPingLogicFrame = 0;      // black-screen end, logic frames
+    bool m_bHeiPing = false;
+    bool m_bHasDeathAction = false;
+    int32_t m_nAnimSpeedOffset = 0;          // ten-thousandths, 0 = normal speed
+    int32_t m_anComboSpeed[5] = {0, 0, 0, 0, 0};
+    int32_t m_nComboSpeed = 0;
+
+    // ---- Groups, mounds and waves ---------------------------------------------------------
+    uint32_t m_dwBelongGroup = 0;            // leader id of a group member, 0 otherwise
+    bool m_bWaitHeaderCommand = false;
+    uint32_t m_dwMoundDeleteFrame = 0;
+    uint32_t m_dwMoundMasterID = 0;
+    int32_t m_nBelongWaveIndex = 0;
+    int32_t m_nArmyWaveIndex = 0;
+    int32_t m_nRaceType = 0;                 // nonzero for units that belong to a wave
+
+    // ---- Ranges, copied from the unit's base data -----------------------------------------
+    int32_t m_nRangeKind = 0;                // 1 or 2
+    int32_t m_nAlertKind = 0;                // index into the alert ranges
+    int32_t m_nRangeValue1 = 0;
+    int32_t m_nRangeValue2 = 0;
+    int32_t m_nRangeValue3 = 0;
+
+    // ---- Hit marks and drawing ------------------------------------------------------------
+    bool m_bHited = false;
+    uint32_t m_dwHitedAttacker = 0;
+    bool m_bSpineOnHeiPingLayer = false;     // presentation only
+    bool m_bHighlight = false;
+    int32_t m_nBattleZorder = 0;             // presentation only
+    bool m_bShowHp = true;
+
+    // ---- Killer, disorder and hostility ---------------------------------------------------
+    uint32_t m_dwKillerID = 0;
+    int32_t m_nKillerSkill = 0;
+    int32_t m_nChaosX = 0;                   // (0, 0) = unset
+    int32_t m_nChaosY = 0;
+    int32_t m_nFearX = 0;                    // (0, 0) = unset
+    int32_t m_nFearY = 0;
+    std::map<uint32_t, int32_t> m_mapHostility;
+    int32_t m_nLastDisorderType = 0;         // a DisorderEffect, or 0
+    std::map<uint32_t, uint8_t> m_mapFirstHitBuffTargets;
+
+    // ---- Return to life, hit counters, hiding, highlight, forced target -------------------
+    bool m_bWillReturnLife = false;
+    int64_t m_xReliveHp = 0;
+    bool m_bEnableMove = true;
+    NPoint m_ptCenterOffset;
+    int32_t m_nRepelIndex = 0;               // per-action hit counters, zeroed by a new skill
+    int32_t m_nFloatIndex = 0;
+    int32_t m_nComboIndex = 0;
+    uint32_t m_dwIdleHidFrames = 0;          // hidden until this level frame
+    bool m_bAttackCover = false;
+    bool m_bAnimateThisFrame = false;
+    bool m_bGroupHeader = false;
+    int32_t m_nWuJiangID = 0;
+    bool m_bBaoYiDone = false;
+    bool m_bHighLightByLinkSkill = false;
+    uint32_t m_dwSlowDownEndFrame = 0;       // logic frames; 0 = no slowdown set
+    bool m_bStayAttacked = false;
+    uint32_t m_dwChaoFengAttacker = 0;
+    bool m_bChaoFengSrc = false;
+    bool m_bNeedDealAi = true;
+    int32_t m_nSkipIdleFrames = 1;           // idle frames not yet given to the animator
+    bool m_bHasShowForceAttack = false;
+    bool m_bShowForceAttack = false;
+    uint32_t m_dwForceAttackEndFrame = 0;    // level frames
+    uint32_t m_dwLiangCheCycleStart = 0;     // supply cart's move-and-stay cycle, level frames
+
+    // ---- Blink move (shun-yi) and its return ----------------------------------------------
+    bool m_bShunYiing = false;
+    NPoint m_ptShunYiStart;
+    NPoint m_ptShunYiStep;
+    int32_t m_nShunYiTotal = 0;
+    int32_t m_nShunYiDone = 0;
+    int32_t m_nShunYiLandX = 0;              // the target's recorded X, faced on landing
+    int32_t m_nShunYiLandY = 0;
+    bool m_bShunYiBacking = false;
+    NPoint m_ptShunYiBackStep;
+    int32_t m_nShunYiBackTotal = 0;
+    int32_t m_nShunYiBackDone = 0;
+
+    // ---- Float -----------------------------------------------------------------------------
+    bool m_bHitedByFloat = false;
+    uint32_t m_dwFloatAttacker = 0;
+    int32_t m_nFloatHeight = 0;
+    int32_t m_nFloatFrames = 0;
+    bool m_bFloating = false;
+    NPoint m_ptFloatOffset;                  // drawing offset; its Y is the height
+    NPoint m_ptFloatTop;
+    bool m_bRising = false;
+    int32_t m_nRisePerFrame = 0;
+    uint32_t m_dwFloatingAttacker = 0;
+
+    // ---- Repel -----------------------------------------------------------------------------
+    bool m_bHitedByRepel = false;
+    uint32_t m_dwRepelAttacker = 0;
+    int32_t m_nRepelDistance = 0;
+    int32_t m_nRepelFrames = 0;
+    bool m_bRepeling = false;
+    NPoint m_ptRepelDone;
+    NPoint m_ptRepelToGo;
+    bool m_bRepelBackwards = false;
+    int32_t m_nRepelStep = 0;
+    uint32_t m_dwRepelingAttacker = 0;
+    NPoint m_ptRepelLaneOffset;
+
+    // ---- Skills ----------------------------------------------------------------------------
+    int32_t m_nAttackSkill = 0;
+    int32_t m_nAttackSkillLevel = 0;
+    int32_t m_nComboSkill = 0;
+    int32_t m_nComboSkillLevel = 0;
+    int32_t m_nEffectSkill = 0;              // the ultimate
+    int32_t m_nEffectSkillLevel = 0;
+    int32_t m_nTuPoSkill = 0;                // breakthrough
+    int32_t m_nTuPoSkillLevel = 0;
+    int32_t m_nJiNeng2Skill = 0;
+    int32_t m_nJiNeng2SkillLevel = 0;
+    int32_t m_nJiNeng5Skill = 0;
+    int32_t m_nJiNeng5SkillLevel = 0;
+    uint32_t m_dwLastAngerRecoverFrame = 0;
+    int32_t m_nSkillSpeakSound = 0;
+
+    // ---- Soul effects, colours, visibility ------------------------------------------------
+    std::vector<std::pair<int32_t, int32_t>> m_vecZhanHun;
+    std::vector<int32_t> m_vecColorMagic[3]; // magic show ids per colour-magic list
+    CServerBodyColorData m_BodyColor;
+    uint32_t m_dwAntiBuffFlag = 0;
+    bool m_bVisible = true;
+
+    // ---- State and actions ----------------------------------------------------------------
+    int32_t m_nState = CHARSTATE_NORMAL;
+    SNewAction m_CurAction;
+    SNewAction m_PreAction;
+    int32_t m_nScale = 10000;                // ten-thousandths
+    uint16_t m_wNextAction = 0;              // pending action, 0 = none
+    bool m_bNextActionFlag = false;
+    bool m_bNextActionForce = false;         // also holds the animation for one frame
+
+    // ---- Animator (owned) and the map's managers (borrowed) -------------------------------
+    std::unique_ptr<InterfaceCharAnimator> m_pAnimator;
+    InterfaceCharacterMgr* m_pCharMgr = nullptr;
+    InterfaceMagicSpriteMgr* m_pMagicSpriteMgr = nullptr;
+    InterfaceBuffManager* m_pBuffMgr = nullptr;
+    InterfaceCamera* m_pCamera = nullptr;
+    InterfaceDamageManager* m_pDamageMgr = nullptr;
+
+    // ---- Figures ---------------------------------------------------------------------------
+    int32_t m_nCamp = 0;
+    int32_t m_nFightPower = 0;
+    int32_t m_nGender = 1;                   // 1 male, 2 female
+    int32_t m_nJob = 1;
+    int64_t m_xHpMax = 0;
+    int64_t m_xHp = 0;
+    int32_t m_nAngerMax = 1000;
+    int32_t m_nAnger = 0;
+    int32_t m_nAngerCarry = 0;               // fraction carried between recoveries
+    int32_t m_nLucky = 0;
+    int32_t m_nHpLevel = 0;
+    int32_t m_nLevel = 0;
+    int32_t m_nGrade = 0;
+    int32_t m_nRoleID = 0;
+    int32_t m_nDressID = 0;
+    int32_t m_nFullDressID = 0;
+    int32_t m_nBuffHappenRate = 0;           // extra combo rate
+    int32_t m_nAngerAddPercent = 0;
+    int32_t m_nAngerAddAbsolute = 0;
+    uint32_t m_dwAttackCDEnd = 0;            // level frames
+    uint32_t m_dwUltimateEnd = 0;            // level frames
+    bool m_bOnRoute = false;
+
+    // ---- Behaviour trees -------------------------------------------------------------------
+    BehaviorSlot m_NormalTree;
+    BehaviorSlot m_AutoFightTree;
+    // The tree input points at this slot; tasks reach the acting unit through it.
+    InterfaceBaseCharacter* m_pSelf = this;
+    // The tree output points at this slot; no task writes it.
+    InterfaceBaseCharacter* m_pTreeOutput = nullptr;
+};
