@@ -5,6 +5,8 @@
 #include "LuaFuncProxy.h"
 #include "ScriptHandlerType.h"
 #include "TableCell.h"
+#include "WindowMessage.h"
+#include "ZRUIWindow.h"
 
 #include <cstdlib>
 
@@ -12,11 +14,7 @@ CGuideData g_GuideData;
 
 namespace {
 
-CGuideData::MessageSink& messageSink()
-{
-    static CGuideData::MessageSink sink;
-    return sink;
-}
+CGuideData::WindowProvider g_windowProvider = nullptr;
 
 CGuideData::FlagsSink& flagsSink()
 {
@@ -40,9 +38,9 @@ CGuideData* CGuideData::getInstance()
     return &g_GuideData;
 }
 
-void CGuideData::setMessageSink(MessageSink sink)
+void CGuideData::setWindowProvider(WindowProvider provider)
 {
-    messageSink() = std::move(sink);
+    g_windowProvider = provider;
 }
 
 void CGuideData::setFlagsSink(FlagsSink sink)
@@ -237,8 +235,12 @@ bool CGuideData::checkLoaded() const
 
 void CGuideData::sendMsg(uint32_t id, uint32_t a) const
 {
-    if (messageSink())
-        messageSink()(id, a, 0, nullptr);
+    ZRUIWindow* window = g_windowProvider != nullptr ? g_windowProvider() : nullptr;
+    if (window == nullptr) {
+        platform::log("CGuideData: no current window for message %u (%u)", id, a);
+        return;
+    }
+    window->sendMsg(id, a, 0, nullptr);
 }
 
 void CGuideData::setFlagsData(const FlagList& openFlags, const FlagList& finishFlags, const FlagList& criticalFlags)
@@ -306,7 +308,7 @@ bool CGuideData::OpenGroup(int groupNo)
         return false;
     m_curOpenGroupId = groupNo;
     SendGuidData(groupNo);
-    sendMsg(kMsgGroupOpened, kMsgWord);
+    sendMsg(WM_GUIDE_GROUP_OPENED, kMsgWord);
     logFlags();
     return true;
 }
@@ -346,7 +348,7 @@ bool CGuideData::DoGroup(int groupNo)
         return false;
     if (tracked && m_curGroupId != -1) {
         platform::log("groupNo[%d] != m_curGroupId [%d],CLOSE_LAST_GUIDEGROUP_WND", groupNo, m_curGroupId);
-        sendMsg(kMsgCloseGroupWindow, uint32_t(m_curGroupId));
+        sendMsg(WM_GUIDE_CLOSE_GROUP_WINDOW, uint32_t(m_curGroupId));
     }
     m_steps.clear();
     for (int step : parseSteps(steps->stringValue()))
@@ -357,8 +359,8 @@ bool CGuideData::DoGroup(int groupNo)
     // Before any group was done the last done group is -1, which the window receives as
     // 0xFFFFFFFF.
     if (groupNo != m_lastDoGroupId)
-        sendMsg(kMsgCloseGroupWindow, uint32_t(m_lastDoGroupId));
-    sendMsg(kMsgGuideStateChanged, kMsgWord);
+        sendMsg(WM_GUIDE_CLOSE_GROUP_WINDOW, uint32_t(m_lastDoGroupId));
+    sendMsg(WM_GUIDE_STATE_CHANGED, kMsgWord);
     return true;
 }
 
@@ -409,7 +411,7 @@ bool CGuideData::FinishStep(int groupNo, int stepNo, bool notify)
         SendGuidData(groupNo);
     }
     if (notify)
-        sendMsg(kMsgGuideStateChanged, kMsgWord);
+        sendMsg(WM_GUIDE_STATE_CHANGED, kMsgWord);
     if (size_t(i) + 1 == m_steps.size())
         FinishGroup(groupNo, true);
     return true;
@@ -425,7 +427,7 @@ void CGuideData::closeGroup(int groupNo, const std::string& stepsText)
     m_steps.clear();
     m_curStepId = -1;
     logFlags();
-    sendMsg(kMsgGroupFinished, uint32_t(groupNo));
+    sendMsg(WM_GUIDE_GROUP_FINISHED, uint32_t(groupNo));
 }
 
 bool CGuideData::FinishGroup(int groupNo, bool openNext)
@@ -468,7 +470,7 @@ bool CGuideData::CancelDoGroup(int groupNo)
     }
     m_curGroupId = -1;
     m_steps.clear();
-    sendMsg(kMsgCloseGroupWindow, uint32_t(groupNo));
+    sendMsg(WM_GUIDE_CLOSE_GROUP_WINDOW, uint32_t(groupNo));
     return true;
 }
 

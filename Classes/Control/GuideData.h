@@ -9,6 +9,8 @@
 // group of each word is its most significant bit. Groups and steps are described by the typed
 // tables "guidegroup" ("guideType", "steps", "nextGroup") and "guidespeak" ("stepType").
 
+#include "ZRLuaHandler.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,14 +18,12 @@
 #include <vector>
 
 class CTableCell;
+class ZRUIWindow;
 
-class CGuideData {
+class CGuideData : public ZRLuaHandler {
 public:
-    // Window messages to the current window.
-    static constexpr uint32_t kMsgGuideStateChanged = 1875; // first word kMsgWord
-    static constexpr uint32_t kMsgGroupFinished = 1876;     // first word: the group
-    static constexpr uint32_t kMsgGroupOpened = 1877;       // first word kMsgWord
-    static constexpr uint32_t kMsgCloseGroupWindow = 1879;  // first word: the group
+    // The first word of the state-changed and group-opened window messages (WindowMessage.h);
+    // the group-finished and close-window messages carry the group instead.
     static constexpr uint32_t kMsgWord = 0x50000;
     // "guideType" of a group that the flags do not track; "stepType" of a critical step.
     static constexpr int kUntrackedGroupType = 1;
@@ -38,9 +38,7 @@ public:
     using FlagList = std::vector<uint32_t>;
 
     CGuideData() = default;
-    virtual ~CGuideData() = default;
-    CGuideData(const CGuideData&) = delete;
-    CGuideData& operator=(const CGuideData&) = delete;
+    ~CGuideData() override = default;
 
     static CGuideData* getInstance();
 
@@ -105,14 +103,16 @@ public:
     // the next one (handler 10078, the frame time).
     void update(float dt);
 
-    // Where window messages go until the window kit is linked: (id, word a, word b, pointer).
-    using MessageSink = std::function<void(uint32_t, uint32_t, uint32_t, void*)>;
-    static void setMessageSink(MessageSink sink);
+    // The window that receives the messages: the shell's current window, which the client shell
+    // provides; without a provider (or a window) the messages are only logged.
+    using WindowProvider = ZRUIWindow* (*)();
+    static void setWindowProvider(WindowProvider provider);
+    // Stands in for the network object's SEND_GuideData, which sends nothing either.
     using FlagsSink = std::function<void(const FlagList&, const FlagList&, const FlagList&)>;
     static void setFlagsSink(FlagsSink sink);
 
     // The object scripts register their handlers on.
-    const void* scriptIdentity() const { return this; }
+    const void* scriptIdentity() const { return static_cast<const ZRLuaHandler*>(this); }
 
 private:
     bool checkLoaded() const;

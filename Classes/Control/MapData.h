@@ -3,21 +3,22 @@
 // rows and columns, and one byte per cell stored column by column (the byte of row r and
 // column c is at r + c x rows; bit 0 set means blocked). Scripts may build one by hand through
 // the setters, so a MapData is not trusted to be consistent: isWellFormed says whether the
-// shape and the bytes agree.
+// shape and the bytes agree. It has a script identity, so that a map a script still holds reads
+// as dead once the manager has dropped it, instead of pointing at freed memory.
+
+#include "ZRLuaHandler.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class MapData {
+class MapData : public ZRLuaHandler {
 public:
     // A search table holds one entry per cell, so grids are limited to this many cells.
     static constexpr int kMaxCells = 65536;
 
     MapData() = default;
-    ~MapData() = default;
-    MapData(const MapData&) = delete;
-    MapData& operator=(const MapData&) = delete;
+    ~MapData() override = default;
 
     int getCellSize() const { return m_cellSize; }
     int getRow() const { return m_row; }

@@ -2,16 +2,18 @@
 // Loads the walkability grids of free-movement maps from "physicsBin/<id>iPad.map" and caches
 // the last one loaded; it also owns the navigation grid that CPhysicsLayer builds from a map.
 // Grid files arrive with resource updates, so a file is taken only when it is exactly well
-// formed. Main thread only.
+// formed. A script that still holds a dropped map, or the manager after Destroy, finds it dead.
+// Main thread only.
 
 #include "MapData.h"
+#include "ZRLuaHandler.h"
 
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
 
-class MapDataManager {
+class MapDataManager : public ZRLuaHandler {
 public:
     // The grid file: i32 cell size, i32 rows, i32 columns (little-endian), then the cell bytes.
     static constexpr size_t kHeaderBytes = 12;
@@ -36,7 +38,7 @@ public:
 
 private:
     MapDataManager() = default;
-    ~MapDataManager();
+    ~MapDataManager() override;
     void dropCached();
 
     // At most one entry.

@@ -2,10 +2,27 @@
 // Script forms of the library's own value types, for the binder: a map point is a table {x, y};
 // an untyped pointer is a light userdata (a bound object passed for it gives its native pointer).
 
+#include "InterfaceBaseCharacter.h"
+#include "InterfaceGameMap.h"
 #include "LuaBinder.h"
+#include "Magic_Show_s.h"
 #include "NPoint.h"
 
 namespace luabind {
+
+// Battle objects announce their death through their interface's destructor.
+template <class T>
+struct AnnouncedAs<T, std::enable_if_t<std::is_base_of_v<InterfaceBaseCharacter, T>>> {
+    using type = InterfaceBaseCharacter;
+};
+template <class T>
+struct AnnouncedAs<T, std::enable_if_t<std::is_base_of_v<InterfaceGameMap, T>>> {
+    using type = InterfaceGameMap;
+};
+template <class T>
+struct AnnouncedAs<T, std::enable_if_t<std::is_base_of_v<Magic_Show_s, T>>> {
+    using type = Magic_Show_s;
+};
 
 template <>
 struct Value<NPoint> {

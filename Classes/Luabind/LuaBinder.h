@@ -57,6 +57,21 @@ const char* scriptName()
     return ScriptName<std::remove_cv_t<T>>::slot();
 }
 
+// The base through which a class that is neither reference counted nor a ZRLuaHandler announces
+// its death (platform::ObjectDeath), or void when it never does. BindingValues.h names the
+// library's announcing classes; it must be seen wherever such a class is registered.
+template <class T, class Enable = void>
+struct AnnouncedAs {
+    using type = void;
+};
+
+template <class T>
+constexpr bool announcesDeath()
+{
+    return std::is_base_of_v<platform::Ref, T> || std::is_base_of_v<ZRLuaHandler, T> ||
+           !std::is_void_v<typename AnnouncedAs<T>::type>;
+}
+
 // The death key of an object: the base under which its death is announced.
 template <class T>
 const void* deathKeyOf(void* self)
@@ -65,6 +80,8 @@ const void* deathKeyOf(void* self)
         return static_cast<const platform::Ref*>(static_cast<T*>(self));
     else if constexpr (std::is_base_of_v<ZRLuaHandler, T>)
         return reinterpret_cast<const void*>(static_cast<ZRLuaHandler*>(static_cast<T*>(self)));
+    else if constexpr (!std::is_void_v<typename AnnouncedAs<T>::type>)
+        return static_cast<const typename AnnouncedAs<T>::type*>(static_cast<T*>(self));
     else
         return nullptr;
 }
@@ -80,7 +97,7 @@ platform::ScriptClassInfo& declareNative(const char* name)
         info.dynamicType = [](void* self) -> const std::type_info& { return typeid(*static_cast<T*>(self)); };
         info.completeObject = [](void* self) -> void* { return dynamic_cast<void*>(static_cast<T*>(self)); };
     }
-    if constexpr (std::is_base_of_v<platform::Ref, T> || std::is_base_of_v<ZRLuaHandler, T>)
+    if constexpr (announcesDeath<T>())
         info.deathKey = &deathKeyOf<T>;
     if constexpr (std::is_base_of_v<platform::Ref, T>) {
         info.dispose = [](void* self) { static_cast<platform::Ref*>(static_cast<T*>(self))->release(); };

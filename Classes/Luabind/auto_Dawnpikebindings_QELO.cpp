@@ -4,6 +4,7 @@
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
 #include "ConstConfig.h"
+#include "ControlBindings.h"
 #include "InterfaceBaseCharacter.h"
 #include "InterfaceGameMap.h"
 #include "InterfacePreload.h"
@@ -813,6 +814,7 @@ int register_all_auto_Dawnpikebindings_QELO(lua_State* L)
     luabind::declareType<ZRFileUtils>(L, "ZRFileUtils");
     luabind::declareType<ZRUtil>(L, "ZRUtil");
     luabind::declareType<ServerStringUtil>(L, "ServerStringUtil");
+    declare_control_types(L);
 
     register_platform_bindings(L);
     // The fixed order; classes that do not exist yet are registered by the work that builds them.
@@ -831,6 +833,11 @@ int register_all_auto_Dawnpikebindings_QELO(lua_State* L)
     lua_register_auto_Dawnpikebindings_QELO_ZRNode(L);
     lua_register_auto_Dawnpikebindings_QELO_ZRUtil(L);
     lua_register_auto_Dawnpikebindings_QELO_ZRWidget(L);
+    lua_register_auto_Dawnpikebindings_QELO_MapData(L);
+    lua_register_auto_Dawnpikebindings_QELO_MapDataManager(L);
+    lua_register_auto_Dawnpikebindings_QELO_CPhysicsLayer(L);
+    lua_register_auto_Dawnpikebindings_QELO_CGuideData(L);
+    lua_register_auto_Dawnpikebindings_QELO_CDirtyWords(L);
     lua_register_auto_Dawnpikebindings_QELO_ServerStringUtil(L);
 
     tolua_endmodule(L);

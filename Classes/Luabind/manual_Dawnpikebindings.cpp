@@ -3,13 +3,14 @@
 #include "BindingValues.h"
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
+#include "ControlBindings.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "LuaBinder.h"
 #include "LuaFunctionRefs.h"
 #include "LuaJson.h"
 #include "LuaLogLine.h"
-
+#include "LuaXml.h"
 #include "Ref.h"
 #include "ScriptHandlerRegistry.h"
 #include "ScriptHandlerType.h"
@@ -595,7 +596,7 @@ int register_all_manual_Dawnpikebindings(lua_State* L)
     lua_register(L, "getTargetQuDao", lua_global_getTargetQuDao);
     lua_register(L, "getTargetState", lua_global_getTargetState);
 
-    // XMLMODULE
+    LuaXml::Register(L);
 
     // Classes in this order; each is skipped when its class table does not exist.
     addMethod(L, "platform.Ref", "registerZRScriptHandler", lua_manual_Ref_registerZRScriptHandler);
@@ -616,7 +617,9 @@ int register_all_manual_Dawnpikebindings(lua_State* L)
     // Looked up by the hand-written pass; nothing is added to them.
     (void)hasClass(L, "CMonsterAIMgr");
     (void)hasClass(L, "CMapPathFinder");
+    register_manual_CGuideData(L);
     addMethod(L, "ServerStringUtil", "parseJsonForLua", lua_manual_ServerStringUtil_parseJsonForLua);
     (void)hasClass(L, "CharacterSpriteMgr");
+    register_manual_CDirtyWords(L);
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "LuaFuncProxy.h"
 #include "LuaFunctionRefs.h"
+#include "ObjectDeath.h"
 #include "Ref.h"
 #include "ScriptHandlerRegistry.h"
 #include "ScriptHandlerType.h"
@@ -20,6 +21,13 @@ void onRefDeath(platform::Ref* dying)
     platform::ScriptHandlerRegistry::getInstance().removeObjectAllHandlers(dying);
 }
 
+// Objects that are not reference counted announce their death themselves.
+void onObjectDeath(const void* dying)
+{
+    platform::ScriptObjects::onNativeDeath(dying);
+    platform::ScriptHandlerRegistry::getInstance().removeObjectAllHandlers(dying);
+}
+
 lua_State* currentInterpreter()
 {
     return ZRLuaEngine::currentState();
@@ -33,6 +41,7 @@ ZRObjectMgr::ZRObjectMgr()
     : m_levels(new std::unordered_map<const platform::Ref*, Levels>())
 {
     platform::Ref::setDeathObserver(&onRefDeath);
+    platform::ObjectDeath::setObserver(&onObjectDeath);
     platform::ScriptObjects::setStateProvider(&currentInterpreter);
 }
 
@@ -75,7 +84,11 @@ void ZRObjectMgr::Notify(const platform::Ref* object)
     lua_pop(L, 1);
     if (kept == 0)
         return;
-    platform::ScriptObjects::deferUntilCollected([kept] {
+    // A notice queued while an interpreter closes must not reach the one that replaces it.
+    unsigned long serial = platform::ScriptObjects::stateSerial(L);
+    platform::ScriptObjects::deferUntilCollected([kept, serial] {
+        if (platform::ScriptObjects::stateSerial(ZRLuaEngine::currentState()) != serial)
+            return;
         {
             LuaFuncProxy proxy(ScriptHandlerType::kCallByReferenceOrName, 0);
             proxy.executeFunction(kept, "");

@@ -15,11 +15,20 @@ namespace platform {
 namespace {
 
 const char* const kLiveKey = "dawnpike_live_objects";
+// Death key -> set of further userdata (weak keys), for the rare object that scripts hold through
+// more than one userdata (pushed under unrelated classes at different addresses). Strong values:
+// the sets live until their object dies.
+const char* const kLiveSetsKey = "dawnpike_live_object_sets";
 
 ScriptObjects::StateProvider s_provider = nullptr;
 int s_collecting = 0;
 lua_State* s_collectingState = nullptr;
-std::deque<std::function<void()>> s_deferred;
+// Never freed: objects destroyed during static destruction may still queue work.
+std::deque<std::function<void()>>& deferred()
+{
+    static auto* queue = new std::deque<std::function<void()>>();
+    return *queue;
+}
 
 int absoluteIndex(lua_State* L, int index)
 {
@@ -44,6 +53,61 @@ void pushLiveTable(lua_State* L)
     lua_pushstring(L, kLiveKey);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// registry[kLiveSetsKey], created on first use; leaves it on the stack.
+void pushLiveSets(lua_State* L)
+{
+    lua_pushstring(L, kLiveSetsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushstring(L, kLiveSetsKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Records the userdata on top under the key: the first one in the live table, any other one in
+// the key's set.
+void trackUserdata(lua_State* L, const void* key)
+{
+    int ud = lua_gettop(L);
+    pushLiveTable(L);
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, const_cast<void*>(key));
+        lua_pushvalue(L, ud);
+        lua_rawset(L, -3);
+        lua_settop(L, ud);
+        return;
+    }
+    bool same = lua_rawequal(L, -1, ud) != 0;
+    lua_settop(L, ud);
+    if (same)
+        return;
+    pushLiveSets(L);
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushstring(L, "__mode");
+        lua_pushstring(L, "k");
+        lua_rawset(L, -3);
+        lua_setmetatable(L, -2);
+        lua_pushlightuserdata(L, const_cast<void*>(key));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_pushvalue(L, ud);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_settop(L, ud);
 }
 
 // The declared class behind a userdata's metatable (tolua keeps registry[mt] = class name).
@@ -121,21 +185,13 @@ void ScriptObjects::push(lua_State* L, void* object, const std::string& classNam
     void* adjusted = object;
     const ScriptClassInfo* cls = ScriptClassRegistry::mostDerived(object, *info, &adjusted);
     tolua_pushusertype(L, adjusted, cls->name.c_str());
-    if (cls->deathKey != nullptr) {
-        const void* key = cls->deathKey(adjusted);
-        pushLiveTable(L);
-        lua_pushlightuserdata(L, const_cast<void*>(key));
-        lua_pushvalue(L, -3);
-        lua_rawset(L, -3);
-        lua_pop(L, 1);
-    }
+    if (cls->deathKey != nullptr)
+        trackUserdata(L, cls->deathKey(adjusted));
 }
 
 void* ScriptObjects::to(lua_State* L, int index, const std::string& className)
 {
     switch (lua_type(L, index)) {
-    case LUA_TLIGHTUSERDATA:
-        return ScriptClassRegistry::find(className) != nullptr ? lua_touserdata(L, index) : nullptr;
     case LUA_TUSERDATA: {
         const ScriptClassInfo* cls = classOfUserdata(L, index);
         void* stored = storedPointer(L, index);
@@ -164,25 +220,55 @@ void ScriptObjects::takeOwnership(lua_State* L, int index)
         tolua_register_gc(L, absoluteIndex(L, index));
 }
 
+namespace {
+
+void invalidateUserdata(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    void** box = static_cast<void**>(lua_touserdata(L, index));
+    if (*box != nullptr) {
+        dropToluaEntries(L, index, *box);
+        *box = nullptr;
+    }
+}
+
+} // namespace
+
 void ScriptObjects::forget(lua_State* L, const void* deathKey)
 {
-    if (L == nullptr || deathKey == nullptr)
+    if (L == nullptr || deathKey == nullptr || !lua_checkstack(L, 8))
         return;
+    int top = lua_gettop(L);
     pushLiveTable(L);
     lua_pushlightuserdata(L, const_cast<void*>(deathKey));
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TUSERDATA) {
-        void** box = static_cast<void**>(lua_touserdata(L, -1));
-        if (*box != nullptr) {
-            dropToluaEntries(L, -1, *box);
-            *box = nullptr;
-        }
-    }
+    invalidateUserdata(L, -1);
     lua_pop(L, 1);
     lua_pushlightuserdata(L, const_cast<void*>(deathKey));
     lua_pushnil(L);
     lua_rawset(L, -3);
-    lua_pop(L, 1);
+    lua_settop(L, top);
+
+    lua_pushstring(L, kLiveSetsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        int sets = lua_gettop(L);
+        lua_pushlightuserdata(L, const_cast<void*>(deathKey));
+        lua_rawget(L, sets);
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            while (lua_next(L, -2) != 0) {
+                lua_pop(L, 1);
+                invalidateUserdata(L, -1);
+            }
+        }
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, const_cast<void*>(deathKey));
+        lua_pushnil(L);
+        lua_rawset(L, sets);
+    }
+    lua_settop(L, top);
 }
 
 void ScriptObjects::onNativeDeath(const void* deathKey)
@@ -231,7 +317,7 @@ lua_State* ScriptObjects::collectingState()
 void ScriptObjects::deferUntilCollected(std::function<void()> work)
 {
     if (s_collecting > 0) {
-        s_deferred.push_back(std::move(work));
+        deferred().push_back(std::move(work));
         return;
     }
     work();
@@ -239,16 +325,16 @@ void ScriptObjects::deferUntilCollected(std::function<void()> work)
 
 void ScriptObjects::runDeferred()
 {
-    while (s_collecting == 0 && !s_deferred.empty()) {
-        std::function<void()> work = std::move(s_deferred.front());
-        s_deferred.pop_front();
+    while (s_collecting == 0 && !deferred().empty()) {
+        std::function<void()> work = std::move(deferred().front());
+        deferred().pop_front();
         work();
     }
 }
 
 size_t ScriptObjects::deferredCount()
 {
-    return s_deferred.size();
+    return deferred().size();
 }
 
 unsigned long ScriptObjects::stateSerial(lua_State* L)

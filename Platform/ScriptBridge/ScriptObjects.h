@@ -22,9 +22,9 @@ public:
     // Pushes the object as `className` or its most derived declared class; null or an
     // undeclared class pushes nil (the latter with a log line).
     static void push(lua_State* L, void* object, const std::string& className);
-    // The pointer of class `className` behind the value at `index`: null for nil, non-objects,
-    // dead objects and objects of an unrelated class. A light userdata is taken as a pointer of
-    // that class, the form in which native calls hand objects to scripts.
+    // The pointer of class `className` behind the value at `index`: null for nil, non-objects
+    // (a light userdata included: scripts turn one into an object with tolua.cast), dead objects
+    // and objects of an unrelated class.
     static void* to(lua_State* L, int index, const std::string& className);
     // The declared class of the bound object at `index`, or null.
     static const ScriptClassInfo* classOf(lua_State* L, int index);

@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "TypedTableWriter.h"
 #include "ZRLuaEngine.h"
+#include "ZRUIWindow.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -34,6 +35,21 @@ const Message kStateChanged{1875, 0x50000};
 const Message kOpened{1877, 0x50000};
 Message finished(uint32_t group) { return {1876, group}; }
 Message closeWindow(uint32_t group) { return {1879, group}; }
+
+// The current window of the test: records what it is sent.
+class RecordingWindow : public ZRUIWindow {
+public:
+    int sendMsg(uint32_t id, uint32_t a, uint32_t b, void* p) override
+    {
+        EXPECT_EQ(b, 0u);
+        EXPECT_EQ(p, nullptr);
+        messages.push_back({id, a});
+        return 1;
+    }
+    Messages messages;
+};
+
+RecordingWindow* g_window = nullptr;
 
 class GuideDataTest : public ::testing::Test {
 protected:
@@ -61,7 +77,8 @@ protected:
         ASSERT_TRUE(testsupport::masterTable({{"guidegroup", "dbc/guidegroup.dbc"}, {"guidespeak", "dbc/guidespeak.dbc"}})
                         .writeFile(dbc + "configfiles.dbc"));
         ASSERT_TRUE(g_ConfigEx.init());
-        CGuideData::setMessageSink([this](uint32_t id, uint32_t a, uint32_t, void*) { m_messages.push_back({id, a}); });
+        g_window = new RecordingWindow();
+        CGuideData::setWindowProvider([]() -> ZRUIWindow* { return g_window; });
         CGuideData::setFlagsSink([this](const CGuideData::FlagList& open, const CGuideData::FlagList&,
                                         const CGuideData::FlagList&) { m_sentOpenFlags.push_back(open); });
         g_GuideData.ClearAllData();
@@ -71,7 +88,9 @@ protected:
     {
         g_GuideData.ClearAllData();
         g_GuideData.SetQueueSize(0);
-        CGuideData::setMessageSink(nullptr);
+        CGuideData::setWindowProvider(nullptr);
+        g_window->release();
+        g_window = nullptr;
         CGuideData::setFlagsSink(nullptr);
         g_ConfigEx.clear();
         platform::FileUtils::GetInstance().reset();
@@ -81,20 +100,19 @@ protected:
     {
         g_GuideData.setFlagsData(open, done, critical);
         ASSERT_TRUE(g_GuideData.IsInitServerData());
-        m_messages.clear();
+        g_window->messages.clear();
         m_sentOpenFlags.clear();
     }
     Messages take()
     {
         Messages out;
-        out.swap(m_messages);
+        out.swap(g_window->messages);
         return out;
     }
 
     testsupport::TempDir m_dir;
     platform::ScopedLogCapture m_log;
     CGuideData& m_guide = g_GuideData;
-    Messages m_messages;
     std::vector<CGuideData::FlagList> m_sentOpenFlags;
 };
 
@@ -367,6 +385,15 @@ TEST_F(GuideDataTest, SkippingFinishesGroupsUpToTheTarget)
     EXPECT_FALSE(m_guide.IsInitServerData());
     EXPECT_EQ(m_guide.GetCurOpenGroup(), -1);
     EXPECT_EQ(m_guide.TestSkipGuide(1, 4), -1);
+
+    // Jumping elsewhere first finishes the current open group without opening its next one.
+    load({0xA0000000u}, {0}, {0});
+    ASSERT_EQ(m_guide.GetCurOpenGroup(), 1);
+    EXPECT_EQ(m_guide.TestSkipGuide(3, 4), 4);
+    EXPECT_TRUE(m_guide.isGroupFinish(1));
+    EXPECT_FALSE(m_guide.isGroupOpen(2));
+    EXPECT_FALSE(m_guide.isGroupFinish(2));
+    EXPECT_TRUE(m_guide.isGroupFinish(3));
 }
 
 TEST_F(GuideDataTest, IdleFramesAskTheScriptsForTheNextGroup)
@@ -418,4 +445,13 @@ TEST_F(GuideDataTest, IdleFramesAskTheScriptsForTheNextGroup)
     platform::ScriptEngineSlot::removeScriptEngine();
     g_ScriptMgr.reset();
     ScriptBindings::reset();
+}
+
+TEST_F(GuideDataTest, WithoutAWindowTheMessagesAreOnlyLogged)
+{
+    CGuideData::setWindowProvider(nullptr);
+    load({0x40000000u}, {0}, {0});
+    ASSERT_TRUE(m_guide.DoGroup(2));
+    EXPECT_TRUE(m_log.contains("CGuideData: no current window for message 1875 (327680)")) << m_log.text();
+    EXPECT_TRUE(take().empty());
 }

@@ -3,10 +3,13 @@
 #include "Director.h"
 #include "LuaBinder.h"
 #include "LuaFuncProxy.h"
+#include "Magic_Show_s.h"
+#include "ScriptHandlerRegistry.h"
 #include "ScriptHandlerType.h"
 #include "ScriptObjects.h"
 #include "ZRLuaEngine.h"
 #include "ZRNode.h"
+#include "ZRLuaHandler.h"
 #include "ZRObjectMgr.h"
 #include "ZRUIWindow.h"
 
@@ -157,6 +160,43 @@ TEST_F(ObjectLifetime, DeadObjectsStayDead)
         assert(second:getTag() == -1)
     )");
     second->release();
+}
+
+TEST_F(ObjectLifetime, AManagerThatDiesReadsAsDeadAndLosesItsHandlers)
+{
+    ZRLuaHandler* manager = new ZRLuaHandler();
+    setGlobalObject("manager", manager, "ZRLuaHandler");
+    run("manager:registerZRScriptHandler(function() end, 3)");
+    EXPECT_NE(platform::ScriptHandlerRegistry::getInstance().getObjectHandler(manager, ScriptHandlerType::kScriptRegisteredBase + 3), 0);
+    delete manager;
+    EXPECT_EQ(platform::ScriptHandlerRegistry::getInstance().getObjectHandler(manager, ScriptHandlerType::kScriptRegisteredBase + 3), 0);
+    log->clear();
+    run("manager:registerZRScriptHandler(function() end, 3)");
+    EXPECT_TRUE(log->contains("registerZRScriptHandler: Invalid Native Object")) << log->text();
+    EXPECT_EQ(platform::ScriptHandlerRegistry::getInstance().size(), 0u);
+}
+
+TEST_F(ObjectLifetime, BattleObjectsThatDieReadAsDead)
+{
+    Magic_Show_s* show = new Magic_Show_s();
+    show->frames = 12;
+    setGlobalObject("show", show, "Magic_Show_s");
+    run("assert(show.frames == 12); show.frames = 13");
+    EXPECT_EQ(show->frames, 13);
+    delete show;
+    EXPECT_NE(runError("return show.frames").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(runError("show:SetVisible(true)").find("invalid 'cobj'"), std::string::npos);
+}
+
+TEST_F(ObjectLifetime, ALightUserdataIsNoObjectUntilCast)
+{
+    ZRNode* node = ZRNode::create();
+    lua_pushlightuserdata(L(), static_cast<platform::Node*>(node));
+    lua_setglobal(L(), "light");
+    EXPECT_NE(runError("return platform.Node.getTag(light)").find("invalid 'cobj'"), std::string::npos);
+    run("parent = ZRNode:create()");
+    EXPECT_NE(runError("parent:addChild(light)").find("invalid arguments"), std::string::npos);
+    run("assert(tolua.cast(light, 'ZRNode'):getTag() == -1)");
 }
 
 TEST_F(ObjectLifetime, ScriptOwnedCountedObjectsAreReleasedNotDeleted)

@@ -2,9 +2,11 @@
 
 #include "InterfaceBaseMagicSprite.h"
 #include "Magic_Ref_s.h"
+#include "ObjectDeath.h"
 
 Magic_Show_s::~Magic_Show_s()
 {
+    platform::ObjectDeath::announce(this);
     delete visual;
 }
 

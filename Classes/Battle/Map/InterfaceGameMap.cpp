@@ -21,6 +21,7 @@
 #include "Magic_Show_s.h"
 #include "MapCameraGeometry.h"
 #include "MapLanes.h"
+#include "ObjectDeath.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ InterfaceGameMap::InterfaceGameMap()
 
 InterfaceGameMap::~InterfaceGameMap()
 {
+    platform::ObjectDeath::announce(this);
     Clear();
 }
 

@@ -14,6 +14,7 @@
 #include "InterfaceMagicSpriteMgr.h"
 #include "Magic_Show_s.h"
 #include "MapBlockGrid.h"
+#include "ObjectDeath.h"
 
 using PX::AI::BehaviorTree::BTNode;
 namespace Color = CharacterColorBits;
@@ -21,6 +22,7 @@ namespace Color = CharacterColorBits;
 InterfaceBaseCharacter::InterfaceBaseCharacter() : m_nMoveSpeed(GCONST.CHARACTERMOVESPEED) {}
 
 InterfaceBaseCharacter::~InterfaceBaseCharacter() {
+    platform::ObjectDeath::announce(this);
     ClearSlot(m_NormalTree);
     ClearSlot(m_AutoFightTree);
 }
