@@ -129,6 +129,7 @@ int lua_register_auto_Dawnpikebindings_QELO_ZRLayer(lua_State* L)
 int lua_register_auto_Dawnpikebindings_QELO_ZRUIWindow(lua_State* L)
 {
     Class<ZRUIWindow, ZRLayer>(L, "ZRUIWindow")
+        .def<&ZRUIWindow::create>("create")
         .def<&ZRUIWindow::sendMsg>("sendMsg")
         .def<&ZRUIWindow::Msg>("Msg")
         .def<&ZRUIWindow::PushMsg>("PushMsg")

@@ -54,7 +54,7 @@ const ClassSurface kSurfaces[] = {
         {}},
     {"ZRUIWindow",
         {
-            "sendMsg", "Msg", "PushMsg", "new",
+            "create", "sendMsg", "Msg", "PushMsg", "new",
         },
         {}},
     {"ZRNode",
