@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "MainThread.h"
 #include "WallClock.h"
+#include "WindowMessage.h"
 #include "ZRUIWindow.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ void ZRServerTimerManager::resetServerTime(int64_t serverSeconds)
     m_accumulator = 0;
     m_offset = serverSeconds - platform::WallClock::nowSeconds();
     if (g_pControl != nullptr)
-        g_pControl->sendMsg(kServerClockSet, 0, 0, nullptr);
+        g_pControl->sendMsg(WM_SERVER_CLOCK_SET, 0, 0, nullptr);
 }
 
 int64_t ZRServerTimerManager::getServerTime() const

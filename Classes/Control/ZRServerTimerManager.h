@@ -22,14 +22,12 @@ struct ServerTimeData {
 
 class ZRServerTimerManager : public ZRLuaHandler {
 public:
-    // Sent to the current window when the server clock was set.
-    static const uint32_t kServerClockSet = 8953;
-
     ZRServerTimerManager() = default;
 
     static ZRServerTimerManager* GetInstance();
 
-    // The server's time reply: the clock runs from serverSeconds; window message 8953 follows.
+    // The server's time reply: the clock runs from serverSeconds; window message 8953
+    // (WM_SERVER_CLOCK_SET) goes to the current window.
     void resetServerTime(int64_t serverSeconds);
     int64_t getServerTime() const;
     void addTimerByInterval(int64_t seconds, uint32_t messageId, uint32_t parameter);
