@@ -22,9 +22,11 @@ TEST_F(TimeZoneTest, WholeHourZonesFoldIntoTwelveEitherSide)
         {"JST-9", kTenPast, 9},
         {"JST-9", kStart, 9},          // 22:13 UTC, 07:13 the next day in Tokyo
         {"EST5", kTenPast, -5},        // the previous day there
+        // At 12 hours either side the sign follows the UTC hour: UTC+12 reads -12 and UTC-12
+        // reads 12 for half of each day.
         {"XYZ-12", kTenPast, 12},
+        {"XYZ-12", kStart, -12},
         {"XYZ+12", kStart, -12},
-        // At 12 hours either side the sign follows the UTC hour.
         {"XYZ+12", kTenPast, 12},
         // Beyond 12 the fold gives the wrong side of the date line.
         {"XYZ-13", kTenPast, -11},
