@@ -25,7 +25,7 @@ struct EventAttrData {
 namespace SkillKind {
 constexpr int32_t kHeal = 2;
 constexpr int32_t kPassive = 3;     // never range-tested, reaches hidden units
-constexpr int32_t kAnywhere = 6;    // reaches units outside the battle field
+constexpr int32_t kAnywhere = 6;    // reaches units outside the battle field; soul skills
 } // namespace SkillKind
 
 // Target rules of skill and effect rows: where the candidates come from. kAtCentre rules make a
@@ -111,6 +111,86 @@ struct AttrAddorReduce {
     int32_t m_attrType = 0;
     bool m_add = false; // true when the flag was 1
 };
+
+// Effect kinds (effect value 1).
+namespace EffectKind {
+constexpr int32_t kBuff = 1;
+constexpr int32_t kDebuff = 2;
+} // namespace EffectKind
+
+// Apply modes (effect value 2).
+namespace EffectApplyMode {
+constexpr int32_t kAtOnce = 1;       // starts once, keeps no record
+constexpr int32_t kAddAndStart = 2;
+constexpr int32_t kAdd = 3;          // first tick one period later
+} // namespace EffectApplyMode
+
+// Target scopes of a revive (effect value 3).
+namespace EffectScope {
+constexpr int32_t kHolder = 1;
+constexpr int32_t kAnyone = 2;
+constexpr int32_t kOthers = 3;
+} // namespace EffectScope
+
+// Trigger kinds (effect value 5): an effect acts only for callers that pass its kind.
+namespace EffectTrigger {
+constexpr int32_t kWithTargetDamage = 0;
+constexpr int32_t kAfterHits = 1;
+constexpr int32_t kActionStart = 2;
+constexpr int32_t kFirstHit = 3;
+constexpr int32_t kPassive = 4;      // passive skills, halos, souls, gems and wings
+} // namespace EffectTrigger
+
+// Effect types (effect value 4) that have an action of their own or a side effect on the unit;
+// the others act only through their status colour.
+namespace EffectType {
+constexpr int32_t kDotA = 1001;            // periodic damage shown as hurt kind 312
+constexpr int32_t kDotB = 1002;            // 322
+constexpr int32_t kDotC = 1003;            // 324
+constexpr int32_t kDotHit = 1004;          // periodic damage shown as a plain hit
+constexpr int32_t kArea = 1005;            // area damage around the holder
+constexpr int32_t kDotHit2 = 1006;
+constexpr int32_t kThresholdHit = 1007;    // damage while the holder is below a share
+constexpr int32_t kExecute = 1008;         // death below a share
+constexpr int32_t kHeal = 1009;
+constexpr int32_t kStunA = 1010;
+constexpr int32_t kStunB = 1011;
+constexpr int32_t kSilence = 1012;
+constexpr int32_t kNoUltimate = 1013;
+constexpr int32_t kChaos = 1014;
+constexpr int32_t kFear = 1015;
+constexpr int32_t kSideChange = 1016;
+constexpr int32_t kAngerUp = 1020;
+constexpr int32_t kAngerDown = 1021;
+constexpr int32_t kShield = 1022;
+constexpr int32_t kReduceShield = 1023;
+constexpr int32_t kHealByMaximum = 1024;
+constexpr int32_t kSharedHeal = 1025;
+constexpr int32_t kBurstShield = 1027;     // a shield that bursts at its end
+constexpr int32_t kReturnDamage = 1028;
+constexpr int32_t kReCalSelf = 1029;       // more damage by the attacker's lost share
+constexpr int32_t kCrazyEye = 1030;        // attributes by the holder's lost share
+constexpr int32_t kReCalTarget = 1031;     // more damage by the target's lost share
+constexpr int32_t kTransfer = 1032;
+constexpr int32_t kConvert = 1033;         // one attribute converted into another
+constexpr int32_t kReturnLife = 1034;
+constexpr int32_t kTaunt = 1035;
+constexpr int32_t kDispel = 1036;
+constexpr int32_t kDurations = 1040;
+constexpr int32_t kStunC = 1041;
+constexpr int32_t kDotHit3 = 1042;
+constexpr int32_t kHealCaster = 1043;
+constexpr int32_t kBuffRate = 1050;
+constexpr int32_t kAngerBonus = 1051;
+constexpr int32_t kLeachAnger = 1060;      // anger at each action start
+constexpr int32_t kAngerOnHited = 1061;
+constexpr int32_t kAngerOnDead = 1062;
+constexpr int32_t kRaiseMaxHp = 1063;
+constexpr int32_t kSoulCombo = 1064;
+constexpr int32_t kEveryDead = 1065;       // anger whenever a unit dies
+
+constexpr bool IsStun(int32_t type) { return type == kStunA || type == kStunB || type == kStunC; }
+} // namespace EffectType
 
 struct EffectBase {
     int32_t m_id = 0;

@@ -13,6 +13,10 @@ struct DamagetResult {
     static constexpr int32_t kCritical = 203;
     static constexpr int32_t kEffectSkillHit = 204; // the attacker's effect skill, every link hit
     static constexpr int32_t kHeal = 207;
+    static constexpr int32_t kBuffDotA = 312;       // periodic damage of effects 1001, 1002, 1003
+    static constexpr int32_t kBuffDotB = 322;
+    static constexpr int32_t kBuffDotC = 324;
+    static constexpr int32_t kPlain = 0;            // damage a buff sends back or deals outright
 
     int32_t value = 0;
     int32_t code = kHit;

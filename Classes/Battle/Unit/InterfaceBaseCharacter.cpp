@@ -826,7 +826,9 @@ int64_t InterfaceBaseCharacter::ChangeHp(int64_t delta) {
         hp = hp < INT64_MIN + delta ? INT64_MIN : hp - delta;
     else if (delta < 0)
         hp = hp > INT64_MAX + delta ? INT64_MAX : hp - delta;
+    const int64_t oldHp = m_xHp;
     m_xHp = std::max<int64_t>(0, std::min(hp, m_xHpMax));
+    if (HasColor(Color::kCrazyEye) && m_pBuffMgr) m_pBuffMgr->DealCrazyEye(m_dwID, m_xHpMax, oldHp, m_xHp);
     return m_xHp;
 }
 

@@ -338,6 +338,11 @@ public:
         return HasColor(CharacterColorBits::kInvincible) || HasColor(CharacterColorBits::kHidden);
     }
     bool IsImmuneDamage() const { return HasColor(CharacterColorBits::kDamageImmune); }
+    bool IsImmuneDebuff() const { return HasColor(CharacterColorBits::kImmuneDebuff); }
+    // The status colour of an effect of the effect table starts or ends holding on the unit,
+    // with the side effects of its type (InterfaceBaseCharacterColors.cpp).
+    void AddBodyColor(int32_t effectId);
+    void RemoveBodyColor(int32_t effectId);
     bool HasReduceShield() const {
         return HasColor(CharacterColorBits::kReduceShieldC) || HasColor(CharacterColorBits::kReduceShieldA) ||
                HasColor(CharacterColorBits::kReduceShieldB);
@@ -544,6 +549,14 @@ public:
     int32_t GetRealBuffHappenRate() const { return m_nBuffHappenRate; }
     int32_t GetRealAngerAddPercent() const { return m_nAngerAddPercent; }
     int32_t GetRealAngerAddAbsolute() const { return m_nAngerAddAbsolute; }
+    void SetRealBuffHappenRate(int32_t rate) { m_nBuffHappenRate = rate; }
+    void SetRealAngerAddPercent(int32_t percent) { m_nAngerAddPercent = percent; }
+    void SetRealAngerAddAbsolute(int32_t absolute) { m_nAngerAddAbsolute = absolute; }
+    int32_t GetLevel() const { return m_nLevel; }
+    void SetLevel(int32_t level) { m_nLevel = level; }
+    // The unit's soul effects: (soul id, soul level).
+    const std::vector<std::pair<int32_t, int32_t>>& GetZhanHunList() const { return m_vecZhanHun; }
+    void SetZhanHunList(const std::vector<std::pair<int32_t, int32_t>>& souls) { m_vecZhanHun = souls; }
     uint32_t GetAttackCDEndFrame() const { return m_dwAttackCDEnd; }
     void SetAttackCDEndFrame(uint32_t frame) { m_dwAttackCDEnd = frame; }
 

@@ -249,7 +249,9 @@ InterfaceMagicSpriteMgr* FakeGameMap::GetFitMagicSpriteMgr()
 
 InterfaceBuffManager* FakeGameMap::GetFitBuffMgr()
 {
-    return managersPresent ? &buffMgr : nullptr;
+    if (!managersPresent)
+        return nullptr;
+    return buffMgrOverride ? buffMgrOverride : &buffMgr;
 }
 
 InterfaceCamera* FakeGameMap::GetFitCamera()
@@ -364,7 +366,9 @@ void FakeCharacterMgr::AddSACharacter(int column, int row, uint32_t id)
 }
 
 void FakeBuffManager::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level, uint32_t,
-                                   int32_t, const DamagetResult&, int32_t triggerKind, int32_t side)
+                                   int32_t, const DamagetResult&, int32_t triggerKind, int32_t side,
+                                   const HaloData*, const std::map<uint32_t, InterfaceBaseCharacter*>*,
+                                   const std::vector<uint32_t>*, int32_t, int32_t)
 {
     m_log.push_back("AddSkillBuff(" + n(caster ? caster->GetID() : 0) + "," + n(skillId) + "," + n(level) + "," +
                     n(triggerKind) + "," + n(side) + ")");

@@ -134,7 +134,11 @@ public:
     // Logged as "AddSkillBuff(caster,skill,level,timing,side)", "CalZhanHunOnActionBegin(id)",
     // "CalZhanHunOnHited(id)".
     void AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level, uint32_t mainTargetId,
-                      int32_t hitIndex, const DamagetResult& result, int32_t triggerKind, int32_t side) override;
+                      int32_t hitIndex, const DamagetResult& result, int32_t triggerKind, int32_t side,
+                      const HaloData* halo = nullptr,
+                      const std::map<uint32_t, InterfaceBaseCharacter*>* targetMap = nullptr,
+                      const std::vector<uint32_t>* attackers = nullptr, int32_t soulId = 0,
+                      int32_t soulLevel = 0) override;
     int32_t GetZhanHunLianJiRate(InterfaceBaseCharacter*) override { return zhanHunComboRate; }
     void CalZhanHunOnActionBegin(InterfaceBaseCharacter* unit) override;
     void CalZhanHunOnHited(InterfaceBaseCharacter* unit) override;
@@ -198,6 +202,7 @@ public:
     // runs the real character manager or damage manager over this map).
     InterfaceCharacterMgr* charMgrOverride = nullptr;
     InterfaceDamageManager* damageMgrOverride = nullptr;
+    InterfaceBuffManager* buffMgrOverride = nullptr;
 
     bool IsNpcBornPause() override { return npcBornPause; }
     bool IsQuiteNpcBorn() override { return quietNpcBorn; }

@@ -98,6 +98,13 @@ public:
         m_nComboSkill = combo;
         m_nEffectSkill = effect;
     }
+    void SetExtraSkills(int32_t jiNeng2, int32_t level2, int32_t jiNeng5, int32_t level5)
+    {
+        m_nJiNeng2Skill = jiNeng2;
+        m_nJiNeng2SkillLevel = level2;
+        m_nJiNeng5Skill = jiNeng5;
+        m_nJiNeng5SkillLevel = level5;
+    }
     void SetNeedUpdateInfo(bool update) { m_bNeedUpdateInfo = update; }
     void SetShunYi(bool blinking, bool backing, int32_t landX, NPoint start)
     {

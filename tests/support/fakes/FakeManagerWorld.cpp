@@ -44,6 +44,13 @@ void TestCharacterMgr::DealCameraPosition()
         m_log.push_back("DealCameraPosition");
 }
 
+std::pair<bool, int64_t> TestCharacterMgr::PXReduceHp(int code, int64_t amount, uint32_t targetId,
+                                                      uint32_t attackerId, float delay, bool show)
+{
+    reduceCalls.push_back({code, amount, targetId, attackerId, m_map.GetMapLevelFrames()});
+    return InterfaceCharacterMgr::PXReduceHp(code, amount, targetId, attackerId, delay, show);
+}
+
 void TestCharacterMgr::Add(FakeCharacter& unit)
 {
     RegisterCharacter(&unit);

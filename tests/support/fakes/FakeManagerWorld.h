@@ -57,8 +57,20 @@ public:
     void AddMound(FakeCharacter& mound) { RegisterMound(&mound); }
     void Forget(uint32_t id);
 
+    // Records each call before the manager's own change of hit points.
+    std::pair<bool, int64_t> PXReduceHp(int code, int64_t amount, uint32_t targetId, uint32_t attackerId,
+                                        float delay, bool show) override;
+
     // With false, DealCameraPosition logs its name only (an order test).
     bool realCameraFollow = true;
+    struct ReduceCall {
+        int code;
+        int64_t amount;
+        uint32_t target;
+        uint32_t attacker;
+        uint32_t levelFrame;
+    };
+    std::vector<ReduceCall> reduceCalls;
 
     using InterfaceCharacterMgr::m_alert;
     using InterfaceCharacterMgr::m_forceAttackId;
@@ -77,11 +89,14 @@ public:
     TestDamageManager(InterfaceGameMap& map, InterfaceCharacterMgr& mgr, InterfaceBuffManager& buffs)
         : m_map(map), m_mgr(mgr), m_buffs(buffs) {}
     InterfaceCharacterMgr* GetFitCharMgr() override { return &m_mgr; }
-    InterfaceBuffManager* GetFitBuffMgr() override { return &m_buffs; }
+    InterfaceBuffManager* GetFitBuffMgr() override { return buffsOverride ? buffsOverride : &m_buffs; }
     InterfaceGameMap* GetFitGameMap() override { return &m_map; }
 
     std::deque<float> rolls;
     int draws = 0;
+    // With this set, the hooks go to it instead of the buff manager given at construction (a
+    // suite that runs the real buff manager).
+    InterfaceBuffManager* buffsOverride = nullptr;
     // Rows standing in for the skill and weather tables; ids not here are looked up in g_Config.
     std::map<int, SkillBase> skills;
     std::map<int, WeatherConfigData> weathers;
