@@ -51,24 +51,17 @@ int nodeSetPosition(lua_State* L)
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 2);
 }
 
-void nodeRemoveFromParent(platform::Node* node)
+// removeChild(child [, cleanup])
+int removeChild(lua_State* L)
 {
-    node->removeFromParent();
-}
-
-void nodeRemoveAllChildren(platform::Node* node)
-{
-    node->removeAllChildren();
-}
-
-void nodeRemoveChild(platform::Node* node, platform::Node* child, bool cleanup)
-{
-    node->removeChild(child, cleanup);
-}
-
-platform::Node* nodeGetParent(platform::Node* node)
-{
-    return node->getParent();
+    platform::Node* self = luabind::self<platform::Node>(L);
+    if (self == nullptr)
+        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    int argc = luabind::argumentCount(L);
+    if (argc < 1 || argc > 2)
+        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 1);
+    self->removeChild(luabind::toObject<platform::Node>(L, 2), argc == 2 ? lua_toboolean(L, 3) != 0 : true);
+    return 0;
 }
 
 } // namespace
@@ -82,49 +75,6 @@ void declare_platform_types(lua_State* L)
     luabind::declareType<platform::Layout>(L, "platform.Layout");
 }
 
-namespace {
-
-int removeFromParent(lua_State* L)
-{
-    platform::Node* self = luabind::self<platform::Node>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
-    nodeRemoveFromParent(self);
-    return 0;
-}
-
-int removeAllChildren(lua_State* L)
-{
-    platform::Node* self = luabind::self<platform::Node>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
-    nodeRemoveAllChildren(self);
-    return 0;
-}
-
-int removeChild(lua_State* L)
-{
-    platform::Node* self = luabind::self<platform::Node>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
-    int argc = luabind::argumentCount(L);
-    if (argc < 1 || argc > 2)
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 1);
-    nodeRemoveChild(self, luabind::toObject<platform::Node>(L, 2), argc == 2 ? lua_toboolean(L, 3) != 0 : true);
-    return 0;
-}
-
-int getParent(lua_State* L)
-{
-    platform::Node* self = luabind::self<platform::Node>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
-    luabind::pushObject(L, nodeGetParent(self));
-    return 1;
-}
-
-} // namespace
-
 void register_platform_bindings(lua_State* L)
 {
     tolua_module(L, "platform", 0);
@@ -137,14 +87,14 @@ void register_platform_bindings(lua_State* L)
         .def<&platform::Node::create>("create")
         .def("addChild", nodeAddChild)
         .def("removeChild", removeChild)
-        .def("removeFromParent", removeFromParent)
+        .def<&platform::Node::removeFromParent>("removeFromParent")
         .def<&platform::Node::removeFromParentAndCleanup>("removeFromParentAndCleanup")
-        .def("removeAllChildren", removeAllChildren)
+        .def<&platform::Node::removeAllChildren>("removeAllChildren")
         .def<&platform::Node::getChildByTag>("getChildByTag")
         .def<&platform::Node::getChildByName>("getChildByName")
         .def<&platform::Node::getChildren>("getChildren")
         .def<&platform::Node::getChildrenCount>("getChildrenCount")
-        .def("getParent", getParent)
+        .def<&platform::Node::getParent>("getParent")
         .def<&platform::Node::getTag>("getTag")
         .def<&platform::Node::setTag>("setTag")
         .def<&platform::Node::getName>("getName")

@@ -55,6 +55,14 @@ void pushLiveTable(lua_State* L)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+bool hasClassTable(lua_State* L, const std::string& name)
+{
+    luaL_getmetatable(L, name.c_str());
+    bool found = lua_istable(L, -1);
+    lua_pop(L, 1);
+    return found;
+}
+
 // registry[kLiveSetsKey], created on first use; leaves it on the stack.
 void pushLiveSets(lua_State* L)
 {
@@ -184,6 +192,16 @@ void ScriptObjects::push(lua_State* L, void* object, const std::string& classNam
     }
     void* adjusted = object;
     const ScriptClassInfo* cls = ScriptClassRegistry::mostDerived(object, *info, &adjusted);
+    // The class map is process-wide; this interpreter may not have registered the derived class.
+    if (cls != info && !hasClassTable(L, cls->name)) {
+        cls = info;
+        adjusted = object;
+    }
+    if (!hasClassTable(L, cls->name)) {
+        log("ScriptObjects::push: class %s is not registered in this interpreter", cls->name.c_str());
+        lua_pushnil(L);
+        return;
+    }
     tolua_pushusertype(L, adjusted, cls->name.c_str());
     if (cls->deathKey != nullptr)
         trackUserdata(L, cls->deathKey(adjusted));

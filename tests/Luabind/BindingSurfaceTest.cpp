@@ -74,7 +74,7 @@ const ClassSurface kSurfaces[] = {
         {}},
     {"CConfigData",
         {
-            "GetInstance", "preInit", "init", "ReadConfigData", "ReloadAllConfigData", "Clear", "Reset",
+            "new", "GetInstance", "preInit", "init", "ReadConfigData", "ReloadAllConfigData", "Clear", "Reset",
             "CheckFileName", "SetGameControlParam", "GetGameControlParam", "GetGameControl_1",
             "CompositeKey", "GetCreateArmyNum", "GetCastleFactor", "GetCastleLevel", "GetSuppressRatio",
             "GetAudioLength", "GetHeroBlankLine", "hasNoVxServer", "IsEnableLocalServer",
@@ -85,14 +85,14 @@ const ClassSurface kSurfaces[] = {
         {}},
     {"CConfigDataEx",
         {
-            "getInstance", "init", "reloadAllConfig", "clear", "loadAllConfig", "getColType",
+            "new", "getInstance", "init", "reloadAllConfig", "clear", "loadAllConfig", "getColType",
             "getTableMaxCol", "getTableMaxRow", "getValue", "getValueByRowIndexColName", "getRowValue",
             "getRowValueByRowIndex",
         },
         {}},
     {"CConstConfig",
         {
-            "GetInstance", "init", "Reset", "GetGAMESCENELAYERSCALE", "GetBASEFRAMEPERSECOND",
+            "new", "GetInstance", "init", "Reset", "GetGAMESCENELAYERSCALE", "GetBASEFRAMEPERSECOND",
             "GetMAPBLOCKWIDTH", "GetMAPBLOCKHEIGHT", "GetIDPart", "GetTypePart", "FormatSeverCharID",
             "FormatSeverNpcID", "FormatClientID", "IsClientID", "IsCrossServerID",
         },
@@ -198,12 +198,12 @@ const ClassSurface kSurfaces[] = {
         {}},
     {"Magic_Show_s",
         {
-            "SetVisible", "RemoveFromComboTarget",
+            "new", "SetVisible", "RemoveFromComboTarget",
         },
         {"flags", "follow", "flyToFoot", "noHitDamage", "frameEnd", "frames", "rotation", "speed", "flySpeed", "cycle", "flightFrames", "completedPlays", "alpha", "flipped", "needFinish", "fixedFacing", "deleteLater", "deleteFrame", "sound", "scale", "frameCounter", "curveA", "curveB", "curveC", "logicFinish"}},
     {"ZRFileUtils",
         {
-            "is_dir", "is_file", "is_special_dir", "getBinaryFromFile",
+            "new", "is_dir", "is_file", "is_special_dir", "getBinaryFromFile",
         },
         {}},
     {"ZRUtil",
@@ -213,7 +213,7 @@ const ClassSurface kSurfaces[] = {
         {}},
     {"ServerStringUtil",
         {
-            "trim", "toLowerCase", "toUpperCase", "replace_all", "split", "startsWith", "endsWith",
+            "new", "trim", "toLowerCase", "toUpperCase", "replace_all", "split", "startsWith", "endsWith",
             "standardisePath", "match", "isSpace", "hasInvalidChar", "IsNumeric", "atoi", "toInt", "atof",
             "toReal", "atoll", "GetCommerInt", "UrlEncoding", "GetRandStr", "UTF8_GetStrLen", "UTF8_Substr",
             "UTF8_getStringLength", "MD5", "parseJsonForLua",

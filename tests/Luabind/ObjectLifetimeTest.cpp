@@ -278,3 +278,23 @@ TEST_F(ObjectLifetime, AResultOfTheWrongClassReadsAsNull)
         EXPECT_EQ(proxy.GetReturnObjectAs("platform.Node"), static_cast<platform::Node*>(node));
     }
 }
+
+// The class map outlives interpreters; an interpreter that never registered an object's most
+// derived class still gets the object, as the class it was pushed as.
+TEST_F(BindingFixture, AnObjectOfAClassThisInterpreterLacksIsPushedAsItsBase)
+{
+    // Known to the process-wide map, registered in no interpreter of this test.
+    luabind::declareNative<TwoBases>("TwoBases");
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    tolua_open(other);
+    TwoBases* object = TwoBases::create();
+    platform::ScriptObjects::push(other, object, "ZRNode");
+    EXPECT_TRUE(lua_isnil(other, -1));
+    lua_pop(other, 1);
+    lua_close(other);
+    // Here ZRNode exists but TwoBases does not.
+    setGlobalObject("asNode", object, "ZRNode");
+    run("assert(tolua.type(asNode) == 'ZRNode'); asNode:setTag(4)");
+    EXPECT_EQ(object->getTag(), 4);
+}
