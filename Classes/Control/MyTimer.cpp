@@ -10,6 +10,12 @@
 
 int MyTimer::g_timerid = 0;
 
+int MyTimer::generateTimerid()
+{
+    g_timerid = g_timerid == std::numeric_limits<int>::max() ? 1 : g_timerid + 1;
+    return g_timerid;
+}
+
 int MyTimer::framesPerSecond()
 {
     int fps = GCONST.CURRENTFRAMEPERSECOND;

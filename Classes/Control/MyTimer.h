@@ -36,9 +36,9 @@ public:
     // The battle's frames per second (the configured rate, or the fallback while unset).
     static int framesPerSecond();
 
-    // The last id given out; ids start at 1.
+    // The last id given out; ids start at 1 (and start again at 1 after the largest int).
     static int g_timerid;
-    static int generateTimerid() { return ++g_timerid; }
+    static int generateTimerid();
 
 private:
     uint32_t m_totalFrames = 0;

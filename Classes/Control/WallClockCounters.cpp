@@ -3,6 +3,7 @@
 #include "LuaFuncProxy.h"
 #include "MainThread.h"
 #include "ScriptHandlerType.h"
+#include "SecondsRange.h"
 #include "TimerManager.h"
 #include "WallClock.h"
 #include "ZRLuaEngine.h"
@@ -30,11 +31,12 @@ WallClockCounters::~WallClockCounters() = default;
 void WallClockCounters::syncServerTime(int64_t serverTime)
 {
     DP_ASSERT_MAIN_THREAD();
-    m_serverMinus = serverTime - m_lastLocalSecond;
+    m_serverMinus = clampClockSeconds(serverTime) - m_lastLocalSecond;
 }
 
 int64_t WallClockCounters::counterFrom(int64_t serverTime) const
 {
+    serverTime = clampClockSeconds(serverTime);
     return m_direction == Direction::Down ? serverTime - getCurServerTime() : getCurServerTime() - serverTime;
 }
 

@@ -3,6 +3,7 @@
 #include "CurrentWindow.h"
 #include "Log.h"
 #include "MainThread.h"
+#include "SecondsRange.h"
 #include "WallClock.h"
 #include "WindowMessage.h"
 #include "ZRUIWindow.h"
@@ -22,7 +23,7 @@ void ZRServerTimerManager::resetServerTime(int64_t serverSeconds)
     DP_ASSERT_MAIN_THREAD();
     m_running = true;
     m_accumulator = 0;
-    m_offset = serverSeconds - platform::WallClock::nowSeconds();
+    m_offset = clampClockSeconds(serverSeconds) - platform::WallClock::nowSeconds();
     if (g_pControl != nullptr)
         g_pControl->sendMsg(WM_SERVER_CLOCK_SET, 0, 0, nullptr);
 }
@@ -35,13 +36,13 @@ int64_t ZRServerTimerManager::getServerTime() const
 void ZRServerTimerManager::addTimerByInterval(int64_t seconds, uint32_t messageId, uint32_t parameter)
 {
     DP_ASSERT_MAIN_THREAD();
-    m_timers.push_back({getServerTime() + seconds, messageId, parameter});
+    m_timers.push_back({getServerTime() + clampClockSeconds(seconds), messageId, parameter});
 }
 
 void ZRServerTimerManager::addTimerByTime(int64_t serverSecond, uint32_t messageId, uint32_t parameter)
 {
     DP_ASSERT_MAIN_THREAD();
-    m_timers.push_back({serverSecond, messageId, parameter});
+    m_timers.push_back({clampClockSeconds(serverSecond), messageId, parameter});
 }
 
 void ZRServerTimerManager::update(float dt)

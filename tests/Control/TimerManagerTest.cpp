@@ -111,6 +111,13 @@ TEST_F(TimerManagerTest, IdsRunOnAndTypesListRunningTimersInCreationOrder)
     EXPECT_EQ(add(5, 1.0f, false), 4);
 }
 
+TEST_F(TimerManagerTest, IdsStartAgainAtOneAfterTheLargest)
+{
+    MyTimer::g_timerid = std::numeric_limits<int>::max() - 1;
+    EXPECT_EQ(add(1, 1.0f, false), std::numeric_limits<int>::max());
+    EXPECT_EQ(add(1, 1.0f, false), 1);
+}
+
 TEST_F(TimerManagerTest, ACancelledTimerDueOnTheSameFrameDoesNotFire)
 {
     add(1, 0.1f, false);

@@ -214,6 +214,27 @@ TEST_F(TimerQueueBindingsTest, CountersFromScriptsOnAPinnedClock)
     EXPECT_EQ(liveRefs(), before);
 }
 
+TEST_F(TimerQueueBindingsTest, AbsurdTimesFromScriptsStayInTheClocksRange)
+{
+    window();
+    run("start = " + std::to_string(kStart) + R"(
+        local limit = 2 ^ 50
+        local down, up, st = TimeManager:GetInstance(), TimePassByManager:GetInstance(), ZRServerTimerManager:GetInstance()
+        down:syncServerTime(-1e300); up:syncServerTime(1e300)
+        assert(down:getServerMinus() == -limit - start and up:getCurServerTime() == limit)
+        up:registerLuaTimerHandler(function() end, 1, -1e300)
+        down:registerLuaTimerHandler(function() end, 1, 1e300)
+        assert(up:getSecondByCounterId(1) == 2 * limit and down:getSecondByCounterId(1) == 2 * limit)
+        st:resetServerTime(1e300)
+        assert(st:getServerTime() == limit)
+        st:addTimerByInterval(1e300, 1, 1)
+        st:addTimerByTime(-1e300, 2, 2)
+    )");
+    platform::WallClock::advanceSeconds(1);
+    run("TimeManager:GetInstance():update(0); TimePassByManager:GetInstance():update(0); ZRServerTimerManager:GetInstance():update(1)");
+    EXPECT_EQ(window().ids, (std::vector<uint32_t>{8953u, 2u}));
+}
+
 TEST_F(TimerQueueBindingsTest, ObserversStopAndRegisterCountersWhileCalled)
 {
     run("server = " + std::to_string(kStart) + R"(
