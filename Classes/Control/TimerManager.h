@@ -52,8 +52,9 @@ public:
     // "00:00" for 0 or less, else "MM:SS", or "HH:MM:SS" from one hour on.
     static std::string secondsToString(long seconds);
     // The local hour minus the UTC hour now, folded into -12..12: whole hours only, so UTC+13
-    // and UTC+14 read -11 and -10, and a half-hour zone reads one of its two neighbours
-    // depending on the minute.
+    // and UTC+14 read -11 and -10, UTC+12 and UTC-12 read 12 or -12 depending on the UTC hour,
+    // and a half-hour zone reads one of its two neighbours depending on the minute (UTC+5:30
+    // gives 5 in the first half of each UTC hour, 6 in the second).
     static int getTimeZone();
     // The calendar time (UTC) of time + zone hours as "YYYY MM DD HH MM SS"; "" when the time
     // has no calendar date.
@@ -61,6 +62,8 @@ public:
     // Seconds since the epoch of a date "YYYY MM DD HH MM SS" written in the given zone (missing
     // parts read as 0; read as local time with daylight saving left to the system, then moved
     // by getTimeZone() - zone hours). -1 with a log line when the date cannot be converted.
+    // The move uses the zone of now, so a date in the other daylight-saving period of the local
+    // zone comes out an hour off.
     static int64_t getTimeByDateStrWithTimeZone(const std::string& text, int zone);
 
 private:
