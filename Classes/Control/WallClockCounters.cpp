@@ -52,6 +52,7 @@ int WallClockCounters::registerLuaTimerHandler(int handler, int counterId, int64
     }
     m_observers[counterId] = {handler};
     m_counters[counterId] = counterFrom(serverTime);
+    noteAdded(counterId);
     return handler;
 }
 
@@ -61,6 +62,7 @@ bool WallClockCounters::startTimer(int counterId, int64_t serverTime)
     if (m_counters.count(counterId) != 0)
         return false;
     m_counters[counterId] = counterFrom(serverTime);
+    noteAdded(counterId);
     return true;
 }
 
@@ -85,6 +87,12 @@ int WallClockCounters::unregisterLuaTimer(int handler, int counterId)
     if (it->second.empty())
         m_observers.erase(it);
     return 1;
+}
+
+void WallClockCounters::noteAdded(int counterId)
+{
+    if (m_updating)
+        m_addedDuringUpdate.insert(counterId);
 }
 
 int64_t WallClockCounters::getSecondByCounterId(int counterId) const
@@ -127,10 +135,12 @@ void WallClockCounters::update(float)
 {
     DP_ASSERT_MAIN_THREAD();
     int64_t now = platform::WallClock::nowSeconds();
-    if (now <= m_lastLocalSecond)
+    if (m_updating || now <= m_lastLocalSecond)
         return;
     int64_t elapsed = now - m_lastLocalSecond;
     m_lastLocalSecond = now;
+    m_updating = true;
+    m_addedDuringUpdate.clear();
 
     // Move every counter.
     std::vector<int> ids;
@@ -149,13 +159,13 @@ void WallClockCounters::update(float)
             observed.push_back(entry.first);
     for (int id : observed) {
         auto handlers = m_observers.find(id);
-        if (handlers == m_observers.end())
+        if (handlers == m_observers.end() || m_addedDuringUpdate.count(id) != 0)
             continue;
         std::vector<int> copy(handlers->second.begin(), handlers->second.end());
         for (int handler : copy) {
             auto still = m_observers.find(id);
             auto counter = m_counters.find(id);
-            if (still == m_observers.end() || counter == m_counters.end())
+            if (still == m_observers.end() || counter == m_counters.end() || m_addedDuringUpdate.count(id) != 0)
                 break;
             if (still->second.count(handler) == 0)
                 continue;
@@ -169,10 +179,12 @@ void WallClockCounters::update(float)
     if (m_direction == Direction::Down) {
         for (int id : ids) {
             auto counter = m_counters.find(id);
-            if (counter != m_counters.end() && counter->second < 0)
+            if (counter != m_counters.end() && counter->second < 0 && m_addedDuringUpdate.count(id) == 0)
                 dropId(id);
         }
     }
+    m_addedDuringUpdate.clear();
+    m_updating = false;
 }
 
 std::string WallClockCounters::secondsToString(long seconds)

@@ -59,6 +59,12 @@ private:
     void dropId(int counterId);
     void releaseAll();
 
+    // Ids given a counter or an observer by an observer during an update: left alone until the
+    // next one.
+    void noteAdded(int counterId);
+    bool m_updating = false;
+    std::set<int> m_addedDuringUpdate;
+
     Direction m_direction;
     std::map<int, std::set<int>> m_observers;
     std::map<int, int64_t> m_counters;

@@ -184,12 +184,13 @@ TEST_F(WallClockCountersTest, ObserversMayStopAndRegisterCountersWhileCalled)
         g_TimeManager.ResetData();
         return 0;
     });
-    // Counter 1 stops itself and counter 2, and registers counter 0 (before it in id order) and
-    // counter 9, already past its time; counter 3 is called as usual.
+    // Counter 1 stops itself and counter 2, registers counter 0 (before it in id order),
+    // counter 2 again and counter 9, already past its time; counter 3 is called as usual.
     run("function stopper(v)\n"
         "  seen[#seen + 1] = 'stopper' .. v\n"
         "  stopCounter(1); stopCounter(2)\n"
         "  registerCounter(0, " + std::to_string(kServer + 1 + 5) + ")\n"
+        "  registerCounter(2, " + std::to_string(kServer + 1 + 5) + ")\n"
         "  registerCounter(9, " + std::to_string(kServer - 10) + ")\n"
         "end\n");
     int before = liveRefs();
@@ -202,9 +203,9 @@ TEST_F(WallClockCountersTest, ObserversMayStopAndRegisterCountersWhileCalled)
     // after showing 0.
     run("seen = {}");
     second();
-    EXPECT_EQ(seen(), "4 8 0");
+    EXPECT_EQ(seen(), "4 4 8 0");
     EXPECT_EQ(g_TimeManager.getSecondByCounterId(9), 0);
-    EXPECT_EQ(g_TimeManager.counterCount(), 2u);
+    EXPECT_EQ(g_TimeManager.counterCount(), 3u);
     g_TimeManager.ResetData();
     EXPECT_EQ(liveRefs(), before);
 
