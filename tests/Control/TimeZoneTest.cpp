@@ -98,8 +98,9 @@ TEST_F(TimeZoneTest, DatesBeyondTheCalendarAreRefused)
     };
     for (const char* text : hostile) {
         int64_t t = TimerManager::getTimeByDateStrWithTimeZone(text, 14);
-        if (t == -1)
+        if (t == -1) {
             EXPECT_TRUE(log->contains(std::string("\"") + text + "\"")) << text;
+        }
     }
     EXPECT_EQ(TimerManager::getTimeByDateStrWithTimeZone("abc", 0), TimerManager::getTimeByDateStrWithTimeZone("0 0 0", 0));
 }
