@@ -16,6 +16,7 @@
 #include "Behavior.h"
 #include "CServerBodyColorData.h"
 #include "CharacterColorBits.h"
+#include "DamagetResult.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceConfigCharacter.h"
 #include "NPoint.h"
@@ -155,6 +156,16 @@ public:
     virtual void PlayJiaXueSound() {}
     virtual void MoveCharToHeiPing() {}
     virtual void EffectSetAnimation(int32_t /*action*/, bool /*flag*/) {}
+    // Skill hits raised by magic shows: a flying show of this unit arrived, one ultimate hit on a
+    // target, the ultimate's hit from an animation event, and the blink move's start and return.
+    // Virtual until the skill-hit rules fill them in; each default is a skill that hurts nobody.
+    virtual void OnBallHitFrame(uint32_t /*targetId*/, int32_t /*skill*/, int32_t /*index*/,
+                                Magic_Show_s* /*show*/) {}
+    virtual DamagetResult OnEffectHitFrame(InterfaceBaseCharacter* /*target*/, int32_t /*index*/,
+                                           Magic_Show_s* /*show*/) { return DamagetResult(); }
+    virtual void OnEffectHitFrameFromAnimation(int32_t /*index*/, Magic_Show_s* /*show*/) {}
+    virtual void OnShunYiGo() {}
+    virtual void OnShunYiBack() {}
 
     // ---- States ---------------------------------------------------------------------------
     // The guarded change: from floating only back to normal, never from combo-dead back to
@@ -226,6 +237,9 @@ public:
     bool IsOldAttackAction() const { return m_PreAction.IsAttackAction(); }
     // Attack skill for 5, combo skill for 6 to 10, ultimate for 11, else 0.
     int32_t GetCurSkill() const;
+    // The level of the first slot holding the skill (attack, combo, ultimate, extra 2, extra 5);
+    // 1 when none holds it.
+    int32_t GetSkillLevel(int32_t skill) const;
     // Maximum combo count and the five combo speeds (ten-thousandths).
     void SetActionSpeed(int32_t maxCombo, const int32_t comboSpeeds[5]);
     // The most combo swings a unit makes, whatever its data says: a sixth swing would be the

@@ -86,6 +86,15 @@ int32_t InterfaceBaseCharacter::GetCurSkill() const {
     return 0;
 }
 
+int32_t InterfaceBaseCharacter::GetSkillLevel(int32_t skill) const {
+    if (m_nAttackSkill == skill) return m_nAttackSkillLevel;
+    if (m_nComboSkill == skill) return m_nComboSkillLevel;
+    if (m_nEffectSkill == skill) return m_nEffectSkillLevel;
+    if (m_nJiNeng2Skill == skill) return m_nJiNeng2SkillLevel;
+    if (m_nJiNeng5Skill == skill) return m_nJiNeng5SkillLevel;
+    return 1;
+}
+
 void InterfaceBaseCharacter::SetActionSpeed(int32_t maxCombo, const int32_t comboSpeeds[5]) {
     m_nMaxCombo = maxCombo;
     for (int i = 0; i < 5; ++i) m_anComboSpeed[i] = comboSpeeds[i];
