@@ -255,6 +255,11 @@ int main(int argc, char** argv)
     seed("seed_text", "list", "[1,2,3]");
     seed("seed_text", "bases", "7 0x10 010");
     seed("seed_text", "empty", "[]");
+    // Zone byte 22 is +8 hours, 14 is 0.
+    seed("date_text", "full", "\x16" "1970 01 01 08 00 00");
+    seed("date_text", "short", "\x0e" "2020 1 2");
+    seed("date_text", "blanks", "\x00" "  2024   12 31 23 59 59 7 ");
+    seed("date_text", "huge", "\x1c" "99999999999999999999 -99999999999999999999 2147483647 -2147483648 1 1");
 
     // Path grids: the sample, the smallest and largest grids, a full one, and refused headers.
     seed("grid_file", "12iPad.map", readFile(data / "physicsBin" / "12iPad.map"));
