@@ -15,6 +15,7 @@
 #include "InterfaceDamageManager.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
+#include "MagicFlag.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
 
@@ -348,7 +349,7 @@ Magic_Show_s* InterfaceBaseCharacter::CreateShowAtPoint(int32_t magic, NPoint po
 {
     if (magic <= 0 || !m_pMagicSpriteMgr)
         return nullptr;
-    Magic_Show_s* show = m_pMagicSpriteMgr->CreateMagic(magic, MagicShowFlag::kGivenTargetPoint, 0, m_dwID, 0, skill, index,
+    Magic_Show_s* show = m_pMagicSpriteMgr->CreateMagic(magic, MagicFlag::kGivenTarget, 0, m_dwID, 0, skill, index,
                                                         NPoint(m_nX, m_nY), point, 0, 0, 0, m_nSide);
     if (Magic_Ref_s* cast = CastOf(show))
         for (InterfaceBaseCharacter* unit : listed)
