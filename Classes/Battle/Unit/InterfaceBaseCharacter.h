@@ -792,7 +792,7 @@ protected:
     int64_t m_xReliveHp = 0;
     bool m_bEnableMove = true;
     NPoint m_ptCenterOffset;
-    int32_t m_nRepelIndex = 0;               // per-action hit counters, zeroed by a new skill
+    int32_t m_nRepelIndex = 0;               // per-cast hit counters (a combo's swings share them)
     int32_t m_nFloatIndex = 0;
     int32_t m_nComboIndex = 0;
     uint32_t m_dwIdleHidFrames = 0;          // hidden until this level frame

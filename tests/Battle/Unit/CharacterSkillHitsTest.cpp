@@ -616,6 +616,37 @@ TEST_F(CharacterSkillHitsTest, SkillLevels)
     EXPECT_EQ(unit.GetJiNeng2SkillLevel(), 1);
 }
 
+TEST_F(CharacterSkillHitsTest, HitCountersStartAgainWithEveryCastButRunThroughACombo)
+{
+    FakeCharacter& unit = Caster();
+    ASSERT_NE(unit.DoAction(ActionNumber::kAttack, false, true), 0);
+    unit.TakeFloatIndex();
+    unit.TakeRepelIndex();
+    unit.TakeComboIndex();
+    unit.OnFinishCurAction();
+    ASSERT_NE(unit.DoAction(ActionNumber::kAttack, false, false), 0);
+    EXPECT_EQ(unit.GetFloatIndex(), 0) << "a second attack of the same skill starts again";
+    EXPECT_EQ(unit.GetRepelIndex(), 0);
+    EXPECT_EQ(unit.GetComboIndex(), 0);
+
+    unit.SetBeHero(true);
+    const int32_t speeds[5] = {0, 0, 0, 0, 0};
+    unit.SetActionSpeed(3, speeds);
+    unit.OnFinishCurAction();
+    ASSERT_NE(unit.DoAction(ActionNumber::kComboFirst, false, true), 0);
+    unit.TakeComboIndex();
+    unit.TakeFloatIndex();
+    unit.OnFinishCurAction();
+    ASSERT_NE(unit.DoAction(ActionNumber::kAttack, false, false), 0);
+    ASSERT_TRUE(unit.IsActioning(ActionNumber::kComboFirst + 1)) << "the second swing";
+    EXPECT_EQ(unit.GetComboIndex(), 1) << "the swings of one combo share the counters";
+    EXPECT_EQ(unit.GetFloatIndex(), 1);
+    unit.OnFinishCurAction();
+    ASSERT_NE(unit.DoAction(ActionNumber::kUltimate, false, false), 0);
+    EXPECT_EQ(unit.GetComboIndex(), 0);
+    EXPECT_EQ(unit.GetFloatIndex(), 0);
+}
+
 TEST_F(CharacterSkillHitsTest, CoolingDownUntilTheCooldownEnd)
 {
     FakeCharacter& unit = Caster();
