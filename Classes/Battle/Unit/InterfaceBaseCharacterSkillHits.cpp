@@ -61,13 +61,15 @@ DamagetResult InterfaceBaseCharacter::OnCalAllDamage(InterfaceBaseCharacter* tar
     const bool damage = result.value > 0 && !result.isCure;
     if (damage && m_pBuffMgr)
         m_pBuffMgr->PostCalDamage(target->GetID(), m_dwID, result.value);
-    if (damage && m_bHero && m_nOriginalSide == 0 && skill == m_nEffectSkill && row->m_kind != SkillKind::kHeal && m_pCharMgr)
+    if (damage && m_bHero && m_nOriginalSide == 0 && skill == m_nEffectSkill && row->m_kind != SkillKind::kHeal &&
+        m_pCharMgr)
         m_pCharMgr->ShowEffectDamage(this, result.value);
     target->SetHited(true, m_dwID, result.value, result.isCure);
     if (result.isCure)
         PlayJiaXueSound();
     if (m_pBuffMgr)
-        m_pBuffMgr->AddSkillBuff(this, skill, level, target->GetID(), index, result, EffectTrigger::kWithTargetDamage, m_nSide);
+        m_pBuffMgr->AddSkillBuff(this, skill, level, target->GetID(), index, result, EffectTrigger::kWithTargetDamage,
+                                 m_nSide);
     return result;
 }
 
@@ -283,8 +285,8 @@ DamagetResult InterfaceBaseCharacter::OnEffectHitFrame(InterfaceBaseCharacter* t
         auto mark = cast->comboTargets.find(id);
         if (mark == cast->comboTargets.end() || mark->second <= 0) {
             cast->comboTargets[id] = 1;
-            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, static_cast<int32_t>(cast->id), COMBOATTACKINFO::kUltimateHit,
-                                       levelFrame);
+            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, static_cast<int32_t>(cast->id),
+                                       COMBOATTACKINFO::kUltimateHit, levelFrame);
         }
     } else {
         auto mark = m_mapComboTargetIDs.find(id);

@@ -158,7 +158,8 @@ protected:
                 if (action == ActionNumber::kUltimate)
                     animator->OnTrackEvent(0, frame % 10 == 2 ? "Event_effecthit0" : "Event_effecthit");
                 else
-                    animator->OnTrackEvent(0, ActionNumber::IsCombo(action) ? "Event_attackframe2" : "Event_attackframe");
+                    animator->OnTrackEvent(0, ActionNumber::IsCombo(action) ? "Event_attackframe2"
+                                                                            : "Event_attackframe");
             }
         }
         std::string out = "draws " + std::to_string(w->map.State().m_random.GetDrawCount());
@@ -418,7 +419,8 @@ TEST_F(CharacterSkillHitsTest, BallHitsBySkill)
     FakeCharacter& target = Unit(10, 1, 550, 300);
     w->map.magicSpriteMgr.makeShows = true;
     w->map.magicSpriteMgr.makeReferences = true;
-    Magic_Show_s* show = w->map.magicSpriteMgr.CreateMagic(kAttackShow, 0, 0, 1, 10, kAttackSkill, 0, {}, {}, 0, 0, 0, 0);
+    Magic_Show_s* show =
+        w->map.magicSpriteMgr.CreateMagic(kAttackShow, 0, 0, 1, 10, kAttackSkill, 0, {}, {}, 0, 0, 0, 0);
     w->calls.clear();
 
     archer.OnBallHitFrame(10, kAttackSkill, 3, show);
