@@ -507,6 +507,36 @@ TEST_F(CharacterSkillHitsTest, EffectStartCastsPerTargetAndMovesToTheBlackScreen
     EXPECT_EQ(countCalls(w->calls, "MoveMagicToHeiPing"), 2) << "each show once";
 }
 
+TEST_F(CharacterSkillHitsTest, StopFrameStartsTheCastersBlackScreen)
+{
+    GCONST.HEIPINGTIME = 10;
+    GCONST.SKILLSLOWDOWNSPEED = 3000;
+    SkillBase ultimate = SkillRow(kUltimate);
+    ultimate.m_heiPingFrames = 40;
+    ultimate.m_slowdownFrames = 20;
+    g_Config.PutSkillBase(ultimate);
+    FakeCharacter& caster = Caster();
+    w->map.State().m_logicFrames = 5;
+
+    caster.OnHeiPing(); // outside the ultimate: the plain length
+    EXPECT_EQ(caster.GetHeiPingLogicFrame(), 15u);
+    EXPECT_TRUE(caster.IsHeiPing());
+    EXPECT_EQ(w->mgr.GetHeiPingSet().count(1), 1u);
+    EXPECT_EQ(w->map.GetHeiPingFrame(1), 15u);
+
+    ASSERT_NE(caster.DoAction(ActionNumber::kUltimate, false, true), 0);
+    caster.OnHeiPing();
+    EXPECT_EQ(caster.GetHeiPingLogicFrame(), 45u);
+    EXPECT_EQ(caster.GetSlowDownEndFrame(), 25u);
+    EXPECT_EQ(caster.GetAnimSpeedOffset(), 3000 - 10000);
+    EXPECT_EQ(w->map.GetHeiPingFrame(1), 45u);
+    w->map.State().m_logicFrames = 6;
+    GCONST.HEIPINGTIME = 1;
+    caster.SetActionNumber(ActionNumber::kAttack);
+    caster.OnHeiPing();
+    EXPECT_EQ(caster.GetHeiPingLogicFrame(), 45u) << "a shorter one never cuts it";
+}
+
 // ---------------------------------------------------------------- blink
 
 TEST_F(CharacterSkillHitsTest, BlinkToTheNearSideAndBack)
