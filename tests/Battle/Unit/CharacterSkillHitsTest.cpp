@@ -14,6 +14,7 @@
 #include "ConstConfig.h"
 #include "FakeManagerWorld.h"
 #include "Magic_Ref_s.h"
+#include "RoadLineNode.h"
 
 using namespace testsupport;
 
@@ -411,6 +412,26 @@ TEST_F(CharacterSkillHitsTest, BallsFlyToEachTargetToTheCurrentTargetOrToAPoint)
     EXPECT_EQ(w->map.magicSpriteMgr.points.back().second.x, 575) << "the centre of the two";
     const Magic_Ref_s* cast = w->map.magicSpriteMgr.references.back().get();
     EXPECT_EQ(std::vector<uint32_t>(cast->targetIds.begin(), cast->targetIds.end()), (std::vector<uint32_t>{10, 11}));
+}
+
+TEST_F(CharacterSkillHitsTest, ABallWithoutTargetsFliesToTheRoadPointAhead)
+{
+    for (int i = 0; i < 10; ++i) {
+        RoadLineNode line;
+        line.id = i + 2;
+        line.a = NPoint(100 * (i + 1), 100);
+        line.b = NPoint(100 * (i + 1), 660);
+        w->map.road.push_back(line);
+    }
+    SkillBase attack = SkillRow(kAttackSkill);
+    attack.m_rangeSize = attack.m_rangeWidth = attack.m_rangeHeight = 400;
+    g_Config.PutSkillBase(attack);
+    FakeCharacter& archer = Caster(1, 150, 100);
+    archer.SetPosLine(1);
+    archer.OnStartBallFrame();
+    EXPECT_EQ(countCalls(w->calls, "CreateMagic(500,1,0,1101,0)"), 1);
+    ASSERT_FALSE(w->map.magicSpriteMgr.points.empty());
+    EXPECT_EQ(w->map.magicSpriteMgr.points.back().second, NPoint(500, 100));
 }
 
 TEST_F(CharacterSkillHitsTest, BallHitsBySkill)
