@@ -20,18 +20,13 @@ InterfaceGameMap* IntegrationUnit::GetFitGameMap()
 void IntegrationUnit::OnScriptedHitFrame()
 {
     ++hitFrames;
+    // The hit event the attack's animation would carry: the skill-hit rules pick the targets.
     const int32_t action = GetCurAction().m_wAction;
-    const int32_t skill = GetCurSkill();
-    const int32_t level = action == 5 ? GetAttackSkillLevel() : action == 11 ? GetEffectSkillLevel()
-                                                                             : GetComboSkillLevel();
-    InterfaceCharacterMgr* mgr = GetCharMgr();
-    InterfaceDamageManager* damage = GetDamageMgr();
-    InterfaceBaseCharacter* target = mgr ? mgr->FindPXCharacterByID(GetTargetID()) : nullptr;
-    if (!target || !damage || skill <= 0 || !target->CanBeTarget(GetID(), skill, false, 2))
-        return;
-    const DamagetResult result = damage->CalFightDamage(GetID(), target->GetID(), skill, level, 1, 0, false);
-    target->SetHited(true, GetID(), result.value, false);
-    AddActionHitTarget(target->GetID());
+    const char* event = action == ActionNumber::kUltimate ? "Event_effecthit"
+                        : ActionNumber::IsCombo(action)   ? "Event_attackframe1"
+                                                          : "Event_attackframe";
+    if (InterfaceCharAnimator* animator = GetAnimator())
+        animator->OnTrackEvent(0, event);
 }
 
 // ---------------------------------------------------------------- animator
