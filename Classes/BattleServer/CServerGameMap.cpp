@@ -128,6 +128,7 @@ void CServerGameMap::DeleteBaseCharacter(InterfaceBaseCharacter* character)
 bool CServerGameMap::StartPrepare()
 {
     ClearMap();
+    m_buffMgr->Clear();
     if (!LoadPXMap(m_mapName, m_mapTmxData)) {
         platform::log("ServerGameMap: map %s cannot be loaded", m_mapName.c_str());
         return false;
