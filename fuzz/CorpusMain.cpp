@@ -82,6 +82,30 @@ void xmlRegressions(const std::string& target, const std::string& root)
     regression(target, "attributes", testsupport::manyAttributes(root, 105000));
 }
 
+// Magic files that once went wrong in readers of this kind: trees nested to the loader's limit,
+// very long sibling lists, numbers past their fields, texts past 64 bytes, and the usual shapes.
+void magicRegressions()
+{
+    std::string deep = "<m><MagicTree><d magic_id=\"1\">";
+    for (int i = 0; i < 250; ++i)
+        deep += "<n unit_idx=\"1\" attr=\"512\">";
+    for (int i = 0; i < 250; ++i)
+        deep += "</n>";
+    regression("magicfile", "deep", deep + "</d></MagicTree></m>");
+    std::string wide = "<m><MagicTree><d magic_id=\"2\">";
+    for (int i = 0; i < 100000; ++i)
+        wide += "<n unit_idx=\"1\"/>";
+    regression("magicfile", "wide", wide + "</d></MagicTree></m>");
+    regression("magicfile", "numbers",
+               "<m><MagicTree><d magic_id=\"65536\"><n/></d><d magic_id=\"3\" attr=\"fffffffff\"/>"
+               "<d magic_id=\"4\"><n cycle=\"-1\" offx=\"99999999999999999999999\" sound=\"0x10\"/></d>"
+               "</MagicTree><MagicList><u unit_id=\"1\" alpha=\"300\"/><u unit_id=\"-5\"/></MagicList></m>");
+    regression("magicfile", "texts",
+               "<m><MagicList><u unit_id=\"1\" spine_id=\"" + std::string(5000, 's') + "\" spine_action=\"" +
+                   std::string(70, 'a') + "\"/></MagicList></m>");
+    xmlRegressions("magicfile", "magicfile");
+}
+
 std::string gzipOf(const std::string& plain)
 {
     z_stream z{};
@@ -183,6 +207,8 @@ int main(int argc, char** argv)
     for (const fs::path& map : samples(data / "PXMap", ".tmx"))
         seed("map", map.filename().string(), readFile(map));
     xmlRegressions("map", "map");
+    seed("magicfile", "sample", readFile(data / fuzzing::kMagicFile));
+    magicRegressions();
     seed("battle_record", "record", sampleRecord(g_out));
     xmlRegressions("battle_record", "BattleAsynStruct");
 

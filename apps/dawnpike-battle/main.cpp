@@ -1,11 +1,12 @@
 // dawnpike-battle: the command-line host of the headless battle runner.
-//   dawnpike-battle --data DIR    load the constants and every table of the game data in DIR
-//                                 and print what was read
+//   dawnpike-battle --data DIR    load the constants, every table, the magic definitions and
+//                                 the levels of the game data in DIR and print what was read
 
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
+#include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "PXLevelData.h"
 #include "PXLevelReader.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -82,6 +84,34 @@ bool printLevels()
     return ok;
 }
 
+// The magic definitions of "magicfile.xml" and the visual units they name.
+bool printMagic()
+{
+    if (InterfaceMagicSpriteMgr::init() != 1) {
+        std::fprintf(stderr, "dawnpike-battle: %s is missing or unusable\n", InterfaceMagicSpriteMgr::kMagicFile);
+        return false;
+    }
+    size_t nodes = 0;
+    for (const auto& root : InterfaceMagicSpriteMgr::GetMagicRoots()) {
+        // Count the nodes of the tree without recursion.
+        std::vector<const Magic_Node_s*> pending;
+        if (root.second->tree->child)
+            pending.push_back(root.second->tree->child);
+        while (!pending.empty()) {
+            const Magic_Node_s* n = pending.back();
+            pending.pop_back();
+            ++nodes;
+            if (n->next)
+                pending.push_back(n->next);
+            if (n->child)
+                pending.push_back(n->child);
+        }
+    }
+    std::printf("magic: %s: %zu definitions, %zu nodes, %zu units\n", InterfaceMagicSpriteMgr::kMagicFile,
+                InterfaceMagicSpriteMgr::GetMagicRoots().size(), nodes, InterfaceMagicSpriteMgr::GetMagicUnits().size());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,6 +154,8 @@ int main(int argc, char** argv)
         std::printf("%d tables are empty\n", empty);
 
     if (!printTypedTables())
+        return 1;
+    if (!printMagic())
         return 1;
     return printLevels() ? 0 : 1;
 }

@@ -198,7 +198,9 @@ const ClassSurface kSurfaces[] = {
         {}},
     {"Magic_Show_s",
         {
-            "new", "SetVisible", "RemoveFromComboTarget",
+            "new", "SetVisible", "RemoveFromComboTarget", "GetCycles", "GetDeleteFrame", "SetDeleteFrame",
+            "GetFrameEnd", "SetFrameEnd", "IsNeedFinish", "SetNeedFinish", "IsDeleteLater", "SetDeleteLater",
+            "IsLogicFinish", "SetLogicFinish",
         },
         {"flags", "follow", "flyToFoot", "noHitDamage", "frameEnd", "frames", "rotation", "speed", "flySpeed", "cycle", "flightFrames", "completedPlays", "alpha", "flipped", "needFinish", "fixedFacing", "deleteLater", "deleteFrame", "sound", "scale", "frameCounter", "curveA", "curveB", "curveC", "logicFinish"}},
     {"ZRFileUtils",

@@ -17,6 +17,7 @@
 #include "Behavior.h"
 #include "CServerBodyColorData.h"
 #include "CharacterColorBits.h"
+#include "DamagetResult.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceConfigCharacter.h"
 #include "NPoint.h"
@@ -157,6 +158,15 @@ public:
     virtual void PlayJiaXueSound() {}
     virtual void MoveCharToHeiPing() {}
     virtual void EffectSetAnimation(int32_t /*action*/, bool /*flag*/) {}
+    // Skill hits raised by magic shows: a flying show of this unit arrived, one ultimate hit on a
+    // target, the ultimate's hit from an animation event, and the blink move's start and return
+    // (the skill-hit rules, InterfaceBaseCharacterSkillHits.cpp). Virtual so that the magic
+    // suites can record them.
+    virtual void OnBallHitFrame(uint32_t targetId, int32_t skill, int32_t index, Magic_Show_s* show);
+    virtual DamagetResult OnEffectHitFrame(InterfaceBaseCharacter* target, int32_t index, Magic_Show_s* show);
+    virtual void OnEffectHitFrameFromAnimation(int32_t index, Magic_Show_s* show);
+    virtual void OnShunYiGo();
+    virtual void OnShunYiBack();
 
     // ---- States ---------------------------------------------------------------------------
     // The guarded change: from floating only back to normal, never from combo-dead back to
@@ -267,15 +277,11 @@ public:
     void OnStartBallFrame();
     void OnStartComboBallFrame(int32_t index);
     void OnEffectStartFrame();
-    // An ultimate hit: index 0 searches (and keeps the targets when the skill keeps them);
-    // later indices of a keeping skill reuse the kept ones.
-    void OnEffectHitFrameFromAnimation(int32_t index, Magic_Show_s* show);
-    void OnShunYiGo();
-    void OnShunYiBack();
-    // A flying show of this unit reached the unit with that id (which may be gone by now).
-    void OnBallHitFrame(uint32_t targetId, int32_t skill, int32_t index, Magic_Show_s* show);
+    // OnEffectHitFrameFromAnimation (above), an ultimate hit: index 0 searches (and keeps the
+    // targets when the skill keeps them); later indices of a keeping skill reuse the kept ones.
+    // OnBallHitFrame (above): a flying show of this unit reached the unit with that id (which
+    // may be gone by now).
     DamagetResult OnComboBallHitFrame(InterfaceBaseCharacter* target, int32_t index);
-    DamagetResult OnEffectHitFrame(InterfaceBaseCharacter* target, int32_t index, Magic_Show_s* show);
     // Damage (or heal) of one target with a skill, its hit mark and its per-target buffs.
     DamagetResult OnCalAllDamage(InterfaceBaseCharacter* target, int32_t skill, int32_t level, int32_t index);
 

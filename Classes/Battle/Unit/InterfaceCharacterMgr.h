@@ -139,6 +139,10 @@ public:
     virtual void OnUpdateSuperSkillCooldown(int32_t frames);
     virtual void OnKillHappened(InterfaceBaseCharacter* attacker, InterfaceBaseCharacter* target);
     virtual void RemoveUnusedPlist();
+    // A link skill's show reached a hit frame. Virtual until the link-skill rules fill it in;
+    // the default hits nobody.
+    virtual void OnLianXieHitHappened(int32_t /*skillId*/, int32_t /*hitIndex*/, int32_t /*side*/,
+                                      Magic_Show_s* /*show*/) {}
 
     // ---- Operations of the unit's death and link-skill life (creation, death, link skills
     // fill them); virtual so that recording fakes can stand in. Each default is the answer of

@@ -108,6 +108,17 @@ public:
                               int skillId, int, const NPoint& startPoint, const NPoint& targetPoint,
                               int, int offsetX, int offsetY, int side) override;
     Magic_Show_s* FindMagicByCreatedID(int id) override;
+    // The record and visual slots make nothing.
+    Magic_Ref_s* CreateMagicRef_s() override { return nullptr; }
+    void DeleteMagicRef_s(Magic_Ref_s*) override {}
+    Magic_Show_s* CreateMagicShow_s() override { return nullptr; }
+    void DeleteMagicShow_s(Magic_Show_s*) override {}
+    void DeleteMagicShow(Magic_Show_s*) override {}
+    void AddMagicShow(Magic_Show_s*) override {}
+    Magic_Show_s* CreateMagicShow(Magic_Show_s**, int, uint32_t, Magic_Unit_s*, int, Magic_Ref_s*) override
+    {
+        return nullptr;
+    }
 
     // Scripted answers: live shows by id (FindMagicByCreatedID).
     std::map<int, Magic_Show_s*> liveShows;

@@ -23,6 +23,7 @@
 #include "InterfaceDamageManager.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
+#include "MagicWorld.h"
 
 namespace testsupport {
 
@@ -182,7 +183,7 @@ public:
 
     // Declared before the managers that reach back through the map.
     InterfaceBuffManager buffMgr;
-    InterfaceMagicSpriteMgr magicSpriteMgr;
+    PoolMagicSpriteMgr magicSpriteMgr{*this, charMgr};
     FakeCharacterSpriteMgr charSpriteMgr;
     FakeCamera camera{this}; // the headless camera's contract, shared with the fake map
     IntegrationDamageManager damageMgr;
