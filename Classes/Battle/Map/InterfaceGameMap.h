@@ -242,6 +242,8 @@ public:
     // Formation positions (hero id -> position) and attributes (hero id -> attributes) of side 0
     // for argument 0, of side 1 for any other value.
     std::map<int, int>& GetFormationPos(int side);
+    // The battle input's players of both sides (a battle's set-up copies them in).
+    std::vector<PXPlayerData>& GetPlayers() { return m_players; }
     std::map<int, AttrDetail>& GetFormationProperty(int side);
 
     // ---- The current level's data and map data.
