@@ -238,3 +238,45 @@ TEST_F(CServerGameMapTest, BattleLogOpensOnItsPathAndStaysEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CServerGameMapTest, MoundTakesTheDeadUnitsPlaceAndTime)
+{
+    GCONST.CHARACTERZORDER = 100;
+    GCONST.CHARACTERLAYERNUMBER = 4;
+    GCONST.MOUNDLASTFRAME = 90;
+    map.SetLevelStart(true);
+    for (int i = 0; i < 7; ++i)
+        map.AddMapLevelFrames();
+    InterfaceBaseCharacter* hero = mgr().AddPXCharacter(1, 1, 5);
+    hero->SetXY(300, 20);
+    hero->SetSide(3);
+    hero->SetBeHero(true);
+    InterfaceBaseCharacter* soldier = mgr().AddPXCharacter(1, 1, 6);
+
+    InterfaceBaseCharacter* heroMound = mgr().CreateMound(hero);
+    InterfaceBaseCharacter* soldierMound = mgr().CreateMound(soldier);
+    ASSERT_NE(heroMound, nullptr);
+    EXPECT_EQ(heroMound->GetModelName(), "Effect_fx_siwangmubei");
+    EXPECT_EQ(soldierMound->GetModelName(), "Effect_fx_boomdeath");
+    EXPECT_EQ(heroMound->GetX(), 300);
+    EXPECT_EQ(heroMound->GetY(), 20);
+    EXPECT_EQ(heroMound->GetBattleZorder(), 100 + 2 - 20 * 4);
+    EXPECT_EQ(heroMound->GetMoundDeleteFrame(), 97u);
+    EXPECT_EQ(heroMound->GetMoundMasterID(), 5u);
+    EXPECT_EQ(heroMound->GetSide(), 3);
+    EXPECT_EQ(heroMound->GetOriginalSide(), 3);
+    EXPECT_EQ(heroMound->GetID(), static_cast<uint32_t>(InterfaceCharacterMgr::kFirstAutoID));
+    // Mounds are no units of the field.
+    EXPECT_EQ(mgr().GetMounds().size(), 2u);
+    EXPECT_EQ(mgr().FindPXCharacterByID(heroMound->GetID()), nullptr);
+    EXPECT_EQ(mgr().GetCreatedCount(), 2);
+    mgr().Clear();
+    EXPECT_TRUE(mgr().GetMounds().empty());
+    uint32_t inUse = 0, peak = 0, bytes = 0;
+    map.GetDebugInfo_CServerBaseCharacter(inUse, peak, bytes);
+    EXPECT_EQ(inUse, 0u);
+}
+
+} // namespace
