@@ -885,7 +885,7 @@ void InterfaceBaseCharacter::OnHeiPing() {
         return static_cast<uint32_t>(std::clamp<int64_t>(int64_t(now) + frames, 0, UINT32_MAX));
     };
     uint32_t end = after(GCONST.HEIPINGTIME);
-    const SkillBase* row = IsActioning(11) ? g_Config.GetSkillBase(m_nEffectSkill) : nullptr;
+    const SkillBase* row = IsActioning(ActionNumber::kUltimate) ? g_Config.GetSkillBase(m_nEffectSkill) : nullptr;
     if (row) {
         end = after(row->m_heiPingFrames);
         m_dwSlowDownEndFrame = after(row->m_slowdownFrames);

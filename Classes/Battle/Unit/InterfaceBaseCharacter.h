@@ -40,6 +40,10 @@ struct RoadLineNode;
 // One attacker (a unit, or one of its magic shows) that holds this unit in a combo. The record
 // of the strongest holder decides who killed a juggled unit.
 struct COMBOATTACKINFO {
+    // Priorities: an ultimate's hold outranks a combo swing's.
+    static constexpr int32_t kComboSwing = 1;
+    static constexpr int32_t kUltimateHit = 2;
+
     uint32_t dwAttackerID = 0;
     int32_t nSkillID = 0;
     int32_t nMagicShowID = 0;   // 0 when the attacker unit itself holds the combo
@@ -158,10 +162,11 @@ public:
     virtual void PlayJiaXueSound() {}
     virtual void MoveCharToHeiPing() {}
     virtual void EffectSetAnimation(int32_t /*action*/, bool /*flag*/) {}
-    // Skill hits raised by magic shows: a flying show of this unit arrived, one ultimate hit on a
-    // target, the ultimate's hit from an animation event, and the blink move's start and return
-    // (the skill-hit rules, InterfaceBaseCharacterSkillHits.cpp). Virtual so that the magic
-    // suites can record them.
+    // Skill hits raised by magic shows and track events (InterfaceBaseCharacterSkillHits.cpp):
+    // a flying show of this unit reached the unit with that id (which may be gone by now), one
+    // ultimate hit on a target, the ultimate's hit from an animation event (index 0 searches and
+    // keeps the targets when the skill keeps them; later indices of a keeping skill reuse them),
+    // and the blink move's start and return. Virtual so that the magic suites can record them.
     virtual void OnBallHitFrame(uint32_t targetId, int32_t skill, int32_t index, Magic_Show_s* show);
     virtual DamagetResult OnEffectHitFrame(InterfaceBaseCharacter* target, int32_t index, Magic_Show_s* show);
     virtual void OnEffectHitFrameFromAnimation(int32_t index, Magic_Show_s* show);
@@ -279,10 +284,8 @@ public:
     void OnStartBallFrame();
     void OnStartComboBallFrame(int32_t index);
     void OnEffectStartFrame();
-    // OnEffectHitFrameFromAnimation (above), an ultimate hit: index 0 searches (and keeps the
-    // targets when the skill keeps them); later indices of a keeping skill reuse the kept ones.
-    // OnBallHitFrame (above): a flying show of this unit reached the unit with that id (which
-    // may be gone by now).
+    // (OnEffectHitFrameFromAnimation, OnShunYiGo, OnShunYiBack, OnBallHitFrame and
+    // OnEffectHitFrame are with the virtual operations above.)
     DamagetResult OnComboBallHitFrame(InterfaceBaseCharacter* target, int32_t index);
     // Damage (or heal) of one target with a skill, its hit mark and its per-target buffs.
     DamagetResult OnCalAllDamage(InterfaceBaseCharacter* target, int32_t skill, int32_t level, int32_t index);
@@ -310,7 +313,7 @@ public:
     void RemoveBeComoHitByMagic(int32_t magicShow);
 
     // Skill levels. Slot order: attack, combo, ultimate, extra 2, extra 5 (the breakthrough
-    // slot only by SetSkillLevel).
+    // slot only by SetSkillLevel); GetSkillLevel answers 1 when no slot holds the skill.
     int32_t GetSkillLevel(int32_t skill) const;
     void SetSkillLevel(int32_t skill, int32_t level);
     void SetNpcSkillLevel();
@@ -798,7 +801,7 @@ protected:
     int64_t m_xReliveHp = 0;
     bool m_bEnableMove = true;
     NPoint m_ptCenterOffset;
-    int32_t m_nRepelIndex = 0;               // per-action hit counters, zeroed by a new skill
+    int32_t m_nRepelIndex = 0;               // per-cast hit counters (a combo's swings share them)
     int32_t m_nFloatIndex = 0;
     int32_t m_nComboIndex = 0;
     uint32_t m_dwIdleHidFrames = 0;          // hidden until this level frame

@@ -177,10 +177,16 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
         skill = m_nEffectSkill;
         level = m_nEffectSkillLevel;
     }
-    if (skill > 0 && m_pBuffMgr) m_pBuffMgr->AddSkillBuff(this, skill, level, 0, 0, DamagetResult(), 2, m_nSide);
+    if (skill > 0 && m_pBuffMgr)
+        m_pBuffMgr->AddSkillBuff(this, skill, level, 0, 0, DamagetResult(), EffectTrigger::kActionStart, m_nSide);
 
     m_CurAction.m_wAction = static_cast<uint16_t>(action);
-    if (m_CurAction.m_nSkillID != 0 && m_CurAction.m_nSkillID != skill) BeforeDoNewSkill();
+    // The hit counters run on through the swings of one combo (each swing takes the next damage
+    // rule) and start again with every other cast, also of the same skill: a second attack reads
+    // the first float and repel entries again, a second ultimate its first damage rule.
+    const bool nextComboSwing = ActionNumber::IsCombo(action) && action != ActionNumber::kComboFirst;
+    if ((m_CurAction.m_nSkillID != 0 && m_CurAction.m_nSkillID != skill) || (skill != 0 && !nextComboSwing))
+        BeforeDoNewSkill();
     m_CurAction.m_nSkillID = skill;
 
     // Facing.

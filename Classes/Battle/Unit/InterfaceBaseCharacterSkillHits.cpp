@@ -15,23 +15,11 @@
 #include "InterfaceDamageManager.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
+#include "MagicFlag.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
 
 namespace {
-
-// Buff timings of AddSkillBuff.
-constexpr int32_t kBuffPerTarget = 0;
-constexpr int32_t kBuffAfterHits = 1;
-constexpr int32_t kBuffFirstHit = 3;
-
-// Source kind of a skill's target search.
-constexpr int32_t kSearchSkill = 2;
-// Show flag: the caller gives the target point.
-constexpr uint32_t kShowAtGivenPoint = 0x400000;
-// Combo record priorities.
-constexpr int32_t kComboSwingPriority = 1;
-constexpr int32_t kUltimatePriority = 2;
 
 int32_t SaturateAmount(int64_t amount)
 {
@@ -73,13 +61,15 @@ DamagetResult InterfaceBaseCharacter::OnCalAllDamage(InterfaceBaseCharacter* tar
     const bool damage = result.value > 0 && !result.isCure;
     if (damage && m_pBuffMgr)
         m_pBuffMgr->PostCalDamage(target->GetID(), m_dwID, result.value);
-    if (damage && m_bHero && m_nOriginalSide == 0 && skill == m_nEffectSkill && row->m_kind != 2 && m_pCharMgr)
+    if (damage && m_bHero && m_nOriginalSide == 0 && skill == m_nEffectSkill && row->m_kind != SkillKind::kHeal &&
+        m_pCharMgr)
         m_pCharMgr->ShowEffectDamage(this, result.value);
     target->SetHited(true, m_dwID, result.value, result.isCure);
     if (result.isCure)
         PlayJiaXueSound();
     if (m_pBuffMgr)
-        m_pBuffMgr->AddSkillBuff(this, skill, level, target->GetID(), index, result, kBuffPerTarget, m_nSide);
+        m_pBuffMgr->AddSkillBuff(this, skill, level, target->GetID(), index, result, EffectTrigger::kWithTargetDamage,
+                                 m_nSide);
     return result;
 }
 
@@ -94,7 +84,7 @@ void InterfaceBaseCharacter::OnAttackFrame()
             targets.push_back(target);
     } else {
         NPoint point;
-        NewFindTargetForAll(m_pCharMgr, this, m_nAttackSkill, 0, kSearchSkill, targets, point, nullptr, m_nSide,
+        NewFindTargetForAll(m_pCharMgr, this, m_nAttackSkill, 0, kSourceSkill, targets, point, nullptr, m_nSide,
                             nullptr);
     }
     int64_t total = 0;
@@ -109,14 +99,14 @@ void InterfaceBaseCharacter::OnAttackFrame()
     }
     if (m_pBuffMgr)
         m_pBuffMgr->AddSkillBuff(this, m_nAttackSkill, m_nAttackSkillLevel, m_dwTargetID, 1, ResultOf(total),
-                                 kBuffAfterHits, m_nSide);
+                                 EffectTrigger::kAfterHits, m_nSide);
 }
 
 void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
 {
     std::vector<InterfaceBaseCharacter*> targets;
     NPoint point;
-    if (NewFindTargetForAll(m_pCharMgr, this, m_nComboSkill, 0, kSearchSkill, targets, point, nullptr, m_nSide,
+    if (NewFindTargetForAll(m_pCharMgr, this, m_nComboSkill, 0, kSourceSkill, targets, point, nullptr, m_nSide,
                             nullptr) != 1)
         return;
     InterfaceGameMap* map = GetFitGameMap();
@@ -127,7 +117,7 @@ void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
         auto mark = m_mapComboTargetIDs.find(id);
         if (mark == m_mapComboTargetIDs.end() || mark->second == 0) {
             m_mapComboTargetIDs[id] = 1;
-            target->AddComboAttackInfo(m_dwID, m_nComboSkill, 0, kComboSwingPriority, levelFrame);
+            target->AddComboAttackInfo(m_dwID, m_nComboSkill, 0, COMBOATTACKINFO::kComboSwing, levelFrame);
         }
         const DamagetResult result = OnCalAllDamage(target, m_nComboSkill, m_nComboSkillLevel, index);
         GiveFirstHitBuffs(target, m_nComboSkill, m_nComboSkillLevel, index, result, nullptr);
@@ -139,7 +129,7 @@ void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
     }
     if (m_pBuffMgr)
         m_pBuffMgr->AddSkillBuff(this, m_nComboSkill, m_nComboSkillLevel, m_dwTargetID, index, ResultOf(total),
-                                 kBuffAfterHits, m_nSide);
+                                 EffectTrigger::kAfterHits, m_nSide);
 }
 
 // ---- Ranged frames --------------------------------------------------------------------------
@@ -150,7 +140,7 @@ void InterfaceBaseCharacter::OnStartBallFrame()
     if (!row)
         return;
     // The single-shot rule fires at the current target only, without a search.
-    if (row->m_targetRule == 6 && row->m_detailRule == 23) {
+    if (row->m_targetRule == SkillTargetRule::kEnemiesAhead && row->m_detailRule == SkillDetailRule::kNearestUnits) {
         if (InterfaceBaseCharacter* target = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(m_dwTargetID) : nullptr)
             CreateShowToward(AttackShowMagic(), target, m_nAttackSkill, 1);
         return;
@@ -170,7 +160,7 @@ void InterfaceBaseCharacter::FireBalls(int32_t skill, int32_t index)
     std::vector<InterfaceBaseCharacter*> targets;
     NPoint point;
     const int32_t answer =
-        NewFindTargetForAll(m_pCharMgr, this, skill, 0, kSearchSkill, targets, point, nullptr, m_nSide, nullptr);
+        NewFindTargetForAll(m_pCharMgr, this, skill, 0, kSourceSkill, targets, point, nullptr, m_nSide, nullptr);
     const int32_t magic = AttackShowMagic();
     if (answer == 1) {
         for (InterfaceBaseCharacter* target : targets)
@@ -188,7 +178,7 @@ void InterfaceBaseCharacter::OnBallHitFrame(uint32_t targetId, int32_t skill, in
         const DamagetResult result = OnEffectHitFrame(target, 1, show);
         if (m_pBuffMgr)
             m_pBuffMgr->AddSkillBuff(this, m_nEffectSkill, m_nEffectSkillLevel, targetId, index, result,
-                                     kBuffAfterHits, m_nSide);
+                                     EffectTrigger::kAfterHits, m_nSide);
         return;
     }
     if (skill == m_nAttackSkill && skill != 0) {
@@ -200,14 +190,14 @@ void InterfaceBaseCharacter::OnBallHitFrame(uint32_t targetId, int32_t skill, in
         }
         if (m_pBuffMgr)
             m_pBuffMgr->AddSkillBuff(this, m_nAttackSkill, m_nAttackSkillLevel, targetId, index, result,
-                                     kBuffAfterHits, m_nSide);
+                                     EffectTrigger::kAfterHits, m_nSide);
     } else if (skill == m_nComboSkill && skill != 0) {
         const DamagetResult result = OnComboBallHitFrame(target, index);
         if (target)
             GiveFirstHitBuffs(target, m_nComboSkill, m_nComboSkillLevel, index, result, show);
         if (m_pBuffMgr)
             m_pBuffMgr->AddSkillBuff(this, m_nComboSkill, m_nComboSkillLevel, targetId, index, result,
-                                     kBuffAfterHits, m_nSide);
+                                     EffectTrigger::kAfterHits, m_nSide);
     }
     if (target)
         ShowHitMagic(target);
@@ -229,7 +219,7 @@ void InterfaceBaseCharacter::OnEffectStartFrame()
 {
     std::vector<InterfaceBaseCharacter*> targets;
     NPoint point;
-    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSearchSkill, targets, point,
+    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
                                                nullptr, m_nSide, nullptr);
     const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
     if (!row)
@@ -255,7 +245,7 @@ void InterfaceBaseCharacter::OnEffectHitFrameFromAnimation(int32_t index, Magic_
     // the first hit would: the kept list of an earlier cast is never reused.
     if (index < 1 || !keeps || !m_bUltimateTargetsKept) {
         NPoint point;
-        answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSearchSkill, targets, point, nullptr,
+        answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point, nullptr,
                                      m_nSide, nullptr);
         m_vecKeptUltimateTargets.clear();
         m_bUltimateTargetsKept = false;
@@ -278,7 +268,7 @@ void InterfaceBaseCharacter::OnEffectHitFrameFromAnimation(int32_t index, Magic_
         last = OnEffectHitFrame(target, index, show);
     if (m_pBuffMgr)
         m_pBuffMgr->AddSkillBuff(this, m_nEffectSkill, m_nEffectSkillLevel, m_dwTargetID, index, last,
-                                 kBuffAfterHits, m_nSide);
+                                 EffectTrigger::kAfterHits, m_nSide);
 }
 
 DamagetResult InterfaceBaseCharacter::OnEffectHitFrame(InterfaceBaseCharacter* target, int32_t index,
@@ -295,14 +285,14 @@ DamagetResult InterfaceBaseCharacter::OnEffectHitFrame(InterfaceBaseCharacter* t
         auto mark = cast->comboTargets.find(id);
         if (mark == cast->comboTargets.end() || mark->second <= 0) {
             cast->comboTargets[id] = 1;
-            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, static_cast<int32_t>(cast->id), kUltimatePriority,
-                                       levelFrame);
+            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, static_cast<int32_t>(cast->id),
+                                       COMBOATTACKINFO::kUltimateHit, levelFrame);
         }
     } else {
         auto mark = m_mapComboTargetIDs.find(id);
         if (mark == m_mapComboTargetIDs.end() || mark->second == 0) {
             m_mapComboTargetIDs[id] = 1;
-            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, 0, kUltimatePriority, levelFrame);
+            target->AddComboAttackInfo(m_dwID, m_nEffectSkill, 0, COMBOATTACKINFO::kUltimateHit, levelFrame);
         }
     }
     result = OnCalAllDamage(target, m_nEffectSkill, m_nEffectSkillLevel, index);
@@ -332,20 +322,17 @@ void InterfaceBaseCharacter::GiveFirstHitBuffs(InterfaceBaseCharacter* target, i
         m_mapFirstHitBuffTargets[id] = 1;
     }
     if (first && m_pBuffMgr)
-        m_pBuffMgr->AddSkillBuff(this, skill, level, id, index, result, kBuffFirstHit, m_nSide);
+        m_pBuffMgr->AddSkillBuff(this, skill, level, id, index, result, EffectTrigger::kFirstHit, m_nSide);
 }
 
 int32_t InterfaceBaseCharacter::AttackShowMagic()
 {
-    const BaseConfigData* base = g_Config.GetBaseConfigData(GetRaceType(), GetHeroID());
-    return base ? base->m_attackShow : 0;
+    return g_Config.GetAttackShow(this);
 }
 
 void InterfaceBaseCharacter::ShowHitMagic(InterfaceBaseCharacter* target)
 {
-    const BaseConfigData* base = g_Config.GetBaseConfigData(GetRaceType(), GetHeroID());
-    if (base && base->m_hitShow > 0)
-        CreateShowToward(base->m_hitShow, target, GetCurSkill(), 0);
+    CreateShowToward(g_Config.GetHitShow(this), target, GetCurSkill(), 0);
 }
 
 Magic_Show_s* InterfaceBaseCharacter::CreateShowToward(int32_t magic, InterfaceBaseCharacter* target, int32_t skill,
@@ -364,7 +351,7 @@ Magic_Show_s* InterfaceBaseCharacter::CreateShowAtPoint(int32_t magic, NPoint po
 {
     if (magic <= 0 || !m_pMagicSpriteMgr)
         return nullptr;
-    Magic_Show_s* show = m_pMagicSpriteMgr->CreateMagic(magic, kShowAtGivenPoint, 0, m_dwID, 0, skill, index,
+    Magic_Show_s* show = m_pMagicSpriteMgr->CreateMagic(magic, MagicFlag::kGivenTarget, 0, m_dwID, 0, skill, index,
                                                         NPoint(m_nX, m_nY), point, 0, 0, 0, m_nSide);
     if (Magic_Ref_s* cast = CastOf(show))
         for (InterfaceBaseCharacter* unit : listed)
@@ -418,7 +405,9 @@ void InterfaceBaseCharacter::ClearComboTargetID()
             continue;
         if (InterfaceBaseCharacter* target = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(entry.first) : nullptr)
             target->RemoveComboAttackInfo(m_dwID, 0);
-        --entry.second;
+        // The target's release may already have cleared the mark (RemoveFromComboTarget).
+        if (entry.second > 0)
+            --entry.second;
     }
 }
 
@@ -451,7 +440,7 @@ void InterfaceBaseCharacter::OnShunYiGo()
     m_ptShunYiStart = NPoint(m_nX, m_nY);
     std::vector<InterfaceBaseCharacter*> targets;
     NPoint point;
-    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSearchSkill, targets, point,
+    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
                                                nullptr, m_nSide, nullptr);
     const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
     if (!row)

@@ -116,6 +116,16 @@ bool FakeCharacter::DoSuccess()
     return true;
 }
 
+void FakeCharacter::OnFootEffect()
+{
+    m_log.push_back("OnFootEffect(" + std::to_string(GetID()) + ")");
+}
+
+void FakeCharacter::PlayJiaXueSound()
+{
+    m_log.push_back("PlayJiaXueSound(" + std::to_string(GetID()) + ")");
+}
+
 void FakeCharacter::StartFloat(int32_t height, int32_t risePerFrame)
 {
     ChangeState(CHARSTATE_FLOATING);

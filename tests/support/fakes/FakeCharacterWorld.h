@@ -77,6 +77,9 @@ public:
     // Logs "UpdatePosition(id)" when `logPosition` is set (a suite that checks step order).
     void UpdatePosition() override;
     bool DoSuccess() override;
+    // Log "OnFootEffect(id)" and "PlayJiaXueSound(id)".
+    void OnFootEffect() override;
+    void PlayJiaXueSound() override;
 
     // Arranges a float the way a float hit starts one: rising to `height` by `risePerFrame`.
     void StartFloat(int32_t height, int32_t risePerFrame);
@@ -85,6 +88,7 @@ public:
     void SetComboSpeedOffset(int32_t offset) { m_nAnimSpeedOffset = offset; }
     void SetHitByFloat(bool hit) { m_bHitedByFloat = hit; }
     void MarkComboAttacker(uint32_t attacker) { AddBeComoHit(attacker); }
+    void MarkLastAttackTarget(uint32_t id) { m_mapLastAttackTargets[id] = 1; }
     // A blink move already under way: `total` steps of `step` pixels, facing `landX` at the end.
     void StartShunYi(NPoint step, int32_t total, int32_t landX);
     void SetComboState(bool attacking, int32_t count) { m_bComboAttacking = attacking; m_nComboCount = count; }
