@@ -1,5 +1,5 @@
 #pragma once
-// The headless map's buff manager: the buff logic over the headless map.
+// The headless map's buff manager: the buff logic, reaching the other managers through its map.
 
 #include "InterfaceBuffManager.h"
 
@@ -8,7 +8,10 @@ class CServerGameMap;
 class CServerBuffManager : public InterfaceBuffManager {
 public:
     explicit CServerBuffManager(CServerGameMap* map) : m_map(map) {}
-    CServerGameMap* GetServerGameMap() const { return m_map; }
+    InterfaceCharacterMgr* GetFitCharMgr() override;
+    InterfaceMagicSpriteMgr* GetFitMagicSpriteMgr() override;
+    InterfaceDamageManager* GetDamageMgr() override;
+    InterfaceGameMap* GetFitGameMap() override;
 
 private:
     CServerGameMap* m_map;

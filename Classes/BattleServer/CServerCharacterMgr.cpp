@@ -5,7 +5,9 @@
 #include "CServerGroupHeader.h"
 #include "ConstConfig.h"
 #include "InterfaceCharAnimator.h"
+#include "InterfaceBaseMagicSprite.h"
 #include "InterfaceCharacterSpriteMgr.h"
+#include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "MapBlockGrid.h"
 #include "Magic_Ref_s.h"
@@ -200,6 +202,16 @@ void CServerCharacterMgr::MoveCharToHeiPing(InterfaceBaseCharacter* base)
 {
     if (base == nullptr || base->IsSpineOnHeiPingLayer())
         return;
+    // The unit's own shows go with it, each once.
+    if (InterfaceMagicSpriteMgr* magic = GetFitMagicSpriteMgr()) {
+        for (Magic_Show_s* show = magic->FindMagicByOwner(static_cast<int>(base->GetID()), nullptr); show;
+             show = magic->FindMagicByOwner(static_cast<int>(base->GetID()), show)) {
+            if (show->visual == nullptr || show->visual->m_byHeiPing[0] != 0)
+                continue;
+            MoveMagicToHeiPing(show);
+            show->visual->m_byHeiPing[0] = 1;
+        }
+    }
     AsServer(base)->SetSpineOnHeiPingLayer(true);
 }
 
@@ -207,6 +219,13 @@ void CServerCharacterMgr::MoveCharToCharLayer(InterfaceBaseCharacter* base)
 {
     if (base == nullptr || !base->IsSpineOnHeiPingLayer())
         return;
+    if (InterfaceMagicSpriteMgr* magic = GetFitMagicSpriteMgr()) {
+        for (Magic_Show_s* show = magic->FindMagicByOwner(static_cast<int>(base->GetID()), nullptr); show;
+             show = magic->FindMagicByOwner(static_cast<int>(base->GetID()), show)) {
+            if (show->visual != nullptr && show->visual->m_byHeiPing[0] != 0)
+                MoveMagicToRightLayer(show);
+        }
+    }
     AsServer(base)->SetSpineOnHeiPingLayer(false);
 }
 
@@ -218,8 +237,14 @@ void CServerCharacterMgr::MoveMagicToHeiPing(Magic_Show_s* show)
 
 void CServerCharacterMgr::MoveMagicToRightLayer(Magic_Show_s* show)
 {
-    if (show && show->reference)
+    if (show == nullptr)
+        return;
+    if (show->reference)
         show->reference->onSuperHeiPing = false;
+    if (show->visual) {
+        show->visual->m_byHeiPing[0] = 0;
+        show->visual->m_byHeiPing[1] = 0;
+    }
 }
 
 void CServerCharacterMgr::Clear()

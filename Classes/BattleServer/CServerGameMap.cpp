@@ -3,6 +3,7 @@
 #include <new>
 
 #include "CServerGroupHeader.h"
+#include "CServerMagicSkeleton.h"
 #include "ClassCache.h"
 #include "InterfaceCmdMgr.h"
 #include "Log.h"
@@ -26,6 +27,7 @@ CServerGameMap::CServerGameMap()
       m_damageMgr(std::make_unique<CServerDamageManager>(this)),
       m_camera(std::make_unique<CServerCamera>(this)),
       m_magicSpriteMgr(std::make_unique<CServerMagicSpriteMgr>(this)),
+      m_magicMgr(std::make_unique<CServerMagicManager>(this)),
       m_charSpriteMgr(std::make_unique<CServerCharacterSpriteMgr>()),
       m_charMgr(std::make_unique<CServerCharacterMgr>(this))
 {
@@ -35,8 +37,11 @@ CServerGameMap::CServerGameMap()
 CServerGameMap::~CServerGameMap()
 {
     // Units first (they go back to the pool), then the rest of the managers, then the pools.
+    if (m_magicSpriteMgr)
+        m_magicSpriteMgr->FinishAllMagic();
     m_charMgr.reset();
     m_charSpriteMgr.reset();
+    m_magicMgr.reset();
     m_magicSpriteMgr.reset();
     m_camera.reset();
     if (m_damageMgr)
@@ -97,6 +102,10 @@ void CServerGameMap::SetLevelStart(bool start)
         return;
     }
     m_levelStart = false;
+    // Live shows end first, so that their skeletons are back in the pool before it is emptied
+    // and the next level starts with an empty pool.
+    m_magicSpriteMgr->FinishAllMagic();
+    CServerMagicSkeleton::ClearPool();
     m_damageMgr->ClearAllChar();
     m_inheritHp.clear();
     m_playerLevel = 0;
@@ -132,6 +141,7 @@ void CServerGameMap::DeleteBaseCharacter(InterfaceBaseCharacter* character)
 bool CServerGameMap::StartPrepare()
 {
     ClearMap();
+    m_buffMgr->Clear();
     if (!LoadPXMap(m_mapName, m_mapTmxData)) {
         platform::log("ServerGameMap: map %s cannot be loaded", m_mapName.c_str());
         return false;

@@ -17,6 +17,7 @@
 #include "CServerCharacterMgr.h"
 #include "CServerCharacterSpriteMgr.h"
 #include "CServerDamageManager.h"
+#include "CServerMagicManager.h"
 #include "CServerMagicSpriteMgr.h"
 #include "InterfaceGameMap.h"
 
@@ -77,6 +78,8 @@ public:
 
     CServerCharacterMgr* GetServerCharMgr() { return m_charMgr.get(); }
     CServerCamera* GetServerCamera() { return m_camera.get(); }
+    CServerMagicManager* GetServerMagicMgr() { return m_magicMgr.get(); }
+    CServerMagicSpriteMgr* GetServerMagicSpriteMgr() { return m_magicSpriteMgr.get(); }
     const std::string& GetBattleLogPath() const { return m_battleLogPath; }
     bool IsBattleLogOpen() const { return m_battleLog != nullptr; }
 
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<CServerDamageManager> m_damageMgr;
     std::unique_ptr<CServerCamera> m_camera;
     std::unique_ptr<CServerMagicSpriteMgr> m_magicSpriteMgr;
+    std::unique_ptr<CServerMagicManager> m_magicMgr;
     std::unique_ptr<CServerCharacterSpriteMgr> m_charSpriteMgr;
     std::unique_ptr<CServerCharacterMgr> m_charMgr;
 

@@ -8,6 +8,7 @@
 #include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceCmdMgr.h"
+#include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "PXLevelData.h"
 #include "ProcessDataGuard.h"
@@ -47,6 +48,9 @@ void ServerBattleTest::DestroyInstance()
 
 ServerBattleTest::ServerBattleTest()
 {
+    // The magic definitions every battle casts from (read on the creating thread, before any
+    // worker runs).
+    InterfaceMagicSpriteMgr::init();
     // New tasks take their seed from the headless map's stream (the record's full constructor);
     // PushNewTask reads it under m_seedMutex, which the worker holds while it reseeds.
     BattleAsynStruct::SetHeadlessRandom(&g_ServerGameMap.GetMapRandom());
@@ -328,6 +332,7 @@ bool ServerBattleTest::BattleLoop()
             map.Update(true);
             map.GetFitCharMgr()->Update(true);
             map.GetFitBuffMgr()->UpdateBuff();
+            map.GetServerMagicMgr()->Update(true);
         }
         if (map.IsLogicLevelEnd())
             return true;
@@ -369,5 +374,8 @@ void ServerBattleTest::BattleEnd()
 {
     CServerGameMap& map = g_ServerGameMap;
     map.GetServerCharMgr()->OnLevelEnd();
+    // The level end finishes the live magic before it empties the magic skeleton pool; what
+    // is left here is the definitions' bookkeeping.
     map.SetLevelStart(false);
+    map.GetFitMagicSpriteMgr()->FinishAllMagic();
 }

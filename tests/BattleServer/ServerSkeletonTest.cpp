@@ -14,6 +14,9 @@
 #include "CServerCharAnimator.h"
 #include "CServerCharSkeleton.h"
 #include "CServerLogicSkeleton.h"
+#include "CServerMagicSkeleton.h"
+#include "Magic_Ref_s.h"
+#include "Magic_Show_s.h"
 #include "CServerProxyAnimation.h"
 #include "ConstConfig.h"
 #include "FakeCharacterWorld.h"
@@ -280,6 +283,40 @@ TEST_F(ServerSkeletonTest, AnimatorHandsQueuedEventsOverByFrameAndIgnoresUnknown
     EXPECT_EQ(animator->SetAnimation(-1, false), 0);
     EXPECT_EQ(animator->GetCurAction(), 5);
     EXPECT_EQ(animator->GetSkeleton()->GetProxy()->GetCurrentAnimation(), "attack");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServerSkeletonTest, MagicSkeletonPlaysItsShowsTimeline)
+{
+    SidecarWriter w;
+    w.animation("play").event(0, "Event_effecthit").event(1, "Event_shoehit").event(1, "Event_teleportstart").event(2,
+                                                                                                              "ZREND123");
+    Write("PXMagic/Effect_x.metadata", w.bytes());
+    Magic_Ref_s ref;
+    Magic_Show_s show;
+    show.reference = &ref;
+    CServerMagicSkeleton* skeleton = CServerMagicSkeleton::createWithName("Effect_x", &show);
+    ASSERT_NE(skeleton->GetProxy(), nullptr);
+    EXPECT_EQ(skeleton->GetSkelPath(), "PXMagic/Effect_x.skel");
+    ASSERT_TRUE(skeleton->setAnimation(0, "play", false));
+    for (int i = 0; i < 3; ++i)
+        skeleton->UpdateAnimation(0);
+    // The hit and the shoe hit share the cast's counter; the unnumbered blink is ignored.
+    EXPECT_EQ(ref.hitCounter, 2);
+    EXPECT_EQ(show.completedPlays, 1);
+    show.reference = nullptr;
+
+    // Back in the pool it is the one a show of that name gets next.
+    CServerMagicSkeleton::BackToPool(skeleton);
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_x"), 1);
+    Magic_Show_s other;
+    EXPECT_EQ(CServerMagicSkeleton::createWithName("Effect_x", &other), skeleton);
+    CServerMagicSkeleton::BackToPool(skeleton);
+    CServerMagicSkeleton::ClearPool();
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_x"), 0);
 }
 
 } // namespace

@@ -209,6 +209,8 @@ public:
     void SetMapRandSeed(const std::string& seedText) { m_random.SetMapRandSeed(seedText); }
     float GetMapRand_0_1() { return m_random.GetMapRand_0_1(); }
     float GetMapRand_Minus1_1() { return m_random.GetMapRand_Minus1_1(); }
+    // Words drawn from the stream since it was seeded (two runs of one battle must agree).
+    uint64_t GetRandomDrawCount() const { return m_random.GetDrawCount(); }
     void AddLuckyOfSide(int side, int32_t value) { m_luck.AddLuckyOfSide(side, value); }
     bool IsMoreLucky(int side) const { return m_luck.IsMoreLucky(side); }
     bool CanLuckyHappen(int side) { return m_luck.CanLuckyHappen(side, m_random); }
@@ -219,6 +221,7 @@ public:
     // Virtual so that test maps can script the road and grid the units walk, push and aim by.
     virtual void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack);
     bool IsBlock(int side, bool isGroupLeader, int column, int row) const;
+    int GetBlockCounter(int column, int row, int counter) const { return m_blockGrid.GetCounter(column, row, counter); }
     virtual bool IsAttackBlock(int side, bool isGroupLeader, int column, int row) const;
     // The centre of a block in map pixels.
     NPoint GetBlockPos(int column, int row) const;
@@ -242,6 +245,8 @@ public:
     // Formation positions (hero id -> position) and attributes (hero id -> attributes) of side 0
     // for argument 0, of side 1 for any other value.
     std::map<int, int>& GetFormationPos(int side);
+    // The battle input's players of both sides (a battle's set-up copies them in).
+    std::vector<PXPlayerData>& GetPlayers() { return m_players; }
     std::map<int, AttrDetail>& GetFormationProperty(int side);
 
     // ---- The current level's data and map data.
