@@ -171,6 +171,7 @@ void InterfaceGameMap::ClearMap()
     m_specialNpcDeadWave.clear();
     m_specialNpcDeadJuQing.clear();
     m_specialNpcDeadTrigger.clear();
+    m_inheritHp.clear();
 
     m_players.clear();
     for (int side = 0; side < 2; ++side) {
@@ -656,10 +657,6 @@ std::map<int, AttrDetail>& InterfaceGameMap::GetFormationProperty(int side)
 
 // ---------------------------------------------------------------- waves and unit creation
 
-void InterfaceGameMap::CreateBuild() {}
-
-void InterfaceGameMap::CreatePlayerWave() {}
-
 void InterfaceGameMap::AddDeadUpWave(int wave)
 {
     if (wave > 0)
@@ -678,8 +675,6 @@ void InterfaceGameMap::AddSpecialNpcDead(uint32_t id)
         m_specialNpcDeadTrigger.count(id))
         m_deadSpecialNpcs.insert(id);
 }
-
-void InterfaceGameMap::UpdateWavesAndTriggers() {}
 
 void InterfaceGameMap::GiveLuckyAnger()
 {

@@ -174,7 +174,13 @@ public:
 private:
     InterfaceGameMap* m_map;
 };
-class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {};
+// Makes no visuals: the units of the fake worlds get their animators from the test.
+class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {
+public:
+    InterfaceCharAnimator* CreateHumanAnimator(InterfaceBaseCharacter*, float) override { return nullptr; }
+    InterfaceCharAnimator* CreateMoundAnimator(InterfaceBaseCharacter*, float) override { return nullptr; }
+    void RemoveHumanAnimator(InterfaceBaseCharacter*) override {}
+};
 
 // A battle map over the fakes above. The fields of the base are open through State() so a test
 // can arrange a situation directly; the pure slots record their calls; the level-end and story

@@ -183,7 +183,7 @@ public:
     // Declared before the managers that reach back through the map.
     InterfaceBuffManager buffMgr;
     InterfaceMagicSpriteMgr magicSpriteMgr;
-    InterfaceCharacterSpriteMgr charSpriteMgr;
+    FakeCharacterSpriteMgr charSpriteMgr;
     FakeCamera camera{this}; // the headless camera's contract, shared with the fake map
     IntegrationDamageManager damageMgr;
     IntegrationCharacterMgr charMgr;
