@@ -5,6 +5,8 @@
 // weather row that was quadratic, the master that listed itself thousands of times).
 
 #include "BattleAsynStruct.h"
+#include "BehaviorDesignWriter.h"
+#include "BehaviorTreeBuilder.h"
 #include "FuzzInputs.h"
 #include "GridFileWriter.h"
 #include "HostileInput.h"
@@ -82,6 +84,30 @@ void xmlRegressions(const std::string& target, const std::string& root)
     regression(target, "attributes", testsupport::manyAttributes(root, 105000));
 }
 
+// Magic files that once went wrong in readers of this kind: trees nested to the loader's limit,
+// very long sibling lists, numbers past their fields, texts past 64 bytes, and the usual shapes.
+void magicRegressions()
+{
+    std::string deep = "<m><MagicTree><d magic_id=\"1\">";
+    for (int i = 0; i < 250; ++i)
+        deep += "<n unit_idx=\"1\" attr=\"512\">";
+    for (int i = 0; i < 250; ++i)
+        deep += "</n>";
+    regression("magicfile", "deep", deep + "</d></MagicTree></m>");
+    std::string wide = "<m><MagicTree><d magic_id=\"2\">";
+    for (int i = 0; i < 100000; ++i)
+        wide += "<n unit_idx=\"1\"/>";
+    regression("magicfile", "wide", wide + "</d></MagicTree></m>");
+    regression("magicfile", "numbers",
+               "<m><MagicTree><d magic_id=\"65536\"><n/></d><d magic_id=\"3\" attr=\"fffffffff\"/>"
+               "<d magic_id=\"4\"><n cycle=\"-1\" offx=\"99999999999999999999999\" sound=\"0x10\"/></d>"
+               "</MagicTree><MagicList><u unit_id=\"1\" alpha=\"300\"/><u unit_id=\"-5\"/></MagicList></m>");
+    regression("magicfile", "texts",
+               "<m><MagicList><u unit_id=\"1\" spine_id=\"" + std::string(5000, 's') + "\" spine_action=\"" +
+                   std::string(70, 'a') + "\"/></MagicList></m>");
+    xmlRegressions("magicfile", "magicfile");
+}
+
 std::string gzipOf(const std::string& plain)
 {
     z_stream z{};
@@ -122,6 +148,38 @@ std::string sampleRecord(const fs::path& scratch)
     std::string bytes = readFile(file);
     fs::remove(file);
     return bytes;
+}
+
+// Behaviour designs: the selector byte (even a design, odd the list), then the file.
+void behaviorDesigns(const fs::path& data)
+{
+    using namespace testsupport;
+    const std::string design(1, '\0');
+    const std::string list(1, '\1');
+    for (const fs::path& file : samples(data / "AIBehavior", ".xml"))
+        seed("behavior_design", file.filename().string(),
+             (file.filename() == "filelist.xml" ? list : design) + readFile(file));
+    xmlRegressions("behavior_design", "Behavior");
+    regression("behavior_design", "self-reference",
+               design + DesignFile({Selector({Reference("d"), Sequence({Reference("d"), Action("Idle")})})}));
+    regression("behavior_design", "leaf-parent", design + DesignFile({Action("Idle"), Sequence({Action("Attack")})}));
+    regression("behavior_design", "methods",
+               design + "<Behavior><Node Class=\"Behaviac.Design.Nodes.Behavior\"><Connector>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Sequence\"><Connector>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"X::A\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"X::A)(\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"(\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"Attack()\"/>"
+                        "</Connector></Node></Connector></Node></Behavior>");
+    DesignNode deep = Action("Idle");
+    for (int i = 0; i < 120; ++i)
+        deep = Not({deep});
+    regression("behavior_design", "deep", design + DesignFile({deep}));
+    regression("behavior_design", "long-siblings",
+               design + DesignFile({Sequence(std::vector<DesignNode>(BehaviorTreeBuilder::kMaxVisits + 10, Action("Idle")))}));
+    regression("behavior_design", "list-escapes",
+               list + DesignList({"../d.xml", "/etc/passwd", "d.xml", "sub/../../d.xml", ""}));
 }
 
 } // namespace
@@ -183,8 +241,11 @@ int main(int argc, char** argv)
     for (const fs::path& map : samples(data / "PXMap", ".tmx"))
         seed("map", map.filename().string(), readFile(map));
     xmlRegressions("map", "map");
+    seed("magicfile", "sample", readFile(data / fuzzing::kMagicFile));
+    magicRegressions();
     seed("battle_record", "record", sampleRecord(g_out));
     xmlRegressions("battle_record", "BattleAsynStruct");
+    behaviorDesigns(data);
 
     // Texts.
     seed("ungzip", "reply", gzipOf("line 1 of the reply body\nline 2 of the reply body\n"));
@@ -194,6 +255,18 @@ int main(int argc, char** argv)
     seed("seed_text", "list", "[1,2,3]");
     seed("seed_text", "bases", "7 0x10 010");
     seed("seed_text", "empty", "[]");
+    // Track event names: every rule, numbered variants, shakes with and without numbers.
+    for (const char* name : {"Event_attackframe", "Event_attackframe2", "Event_attackball1", "Event_effectstart",
+                             "Event_effecthit", "Event_effecthit3", "Event_foot1", "Event_stop1", "Event_float",
+                             "Event_repel", "Event_teleportstart", "Event_restore", "Event_shake30-5",
+                             "Event_shake7", "Event_shake", "x_Event_shake-", "Event_shake99999999999999999999-9",
+                             "music_12"})
+        seed("track_event", name, name);
+    // Zone byte 22 is +8 hours, 14 is 0.
+    seed("date_text", "full", "\x16" "1970 01 01 08 00 00");
+    seed("date_text", "short", "\x0e" "2020 1 2");
+    seed("date_text", "blanks", "\x00" "  2024   12 31 23 59 59 7 ");
+    seed("date_text", "huge", "\x1c" "99999999999999999999 -99999999999999999999 2147483647 -2147483648 1 1");
 
     // Path grids: the sample, the smallest and largest grids, a full one, and refused headers.
     seed("grid_file", "12iPad.map", readFile(data / "physicsBin" / "12iPad.map"));

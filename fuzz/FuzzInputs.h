@@ -25,8 +25,12 @@ constexpr const char* kRegistryMaster = "dbc/configfiles.dbc";
 // A small typed table beside the master that a fuzzed master may list.
 constexpr const char* kRegistryTable = "dbc/a.dbc";
 
+constexpr const char* kMagicFile = "magicfile.xml";
 constexpr const char* kLevelFile = "Chapter/Chapter1/Chapter_1_level_1.xml";
 constexpr const char* kMapName = "m";
 constexpr const char* kMapFile = "PXMap/pic/m/m.tmx";
+
+constexpr const char* kDesignList = "AIBehavior/filelist.xml";
+constexpr const char* kDesignFile = "AIBehavior/d.xml";
 
 } // namespace fuzzing

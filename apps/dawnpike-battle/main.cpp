@@ -1,12 +1,15 @@
 // dawnpike-battle: the command-line host of the headless battle runner.
-//   dawnpike-battle --data DIR    load the constants and every table of the game data in DIR
-//                                 and print what was read
+//   dawnpike-battle --data DIR    load the constants, every table, the magic definitions, every
+//                                 level, map and behaviour design of the game data in DIR and
+//                                 print what was read
 
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
+#include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
+#include "PXBehaviorManager.h"
 #include "PXLevelData.h"
 #include "PXLevelReader.h"
 #include "PXMapReader.h"
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,62 @@ bool printLevels()
     return ok;
 }
 
+// The nodes of a tree held as first-child and next-sibling links, counted without recursion.
+template <class Node, class FirstChild, class NextSibling>
+size_t countTreeNodes(const Node* first, FirstChild firstChild, NextSibling nextSibling)
+{
+    size_t count = 0;
+    std::vector<const Node*> pending;
+    if (first != nullptr)
+        pending.push_back(first);
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        ++count;
+        if (const Node* next = nextSibling(node))
+            pending.push_back(next);
+        if (const Node* child = firstChild(node))
+            pending.push_back(child);
+    }
+    return count;
+}
+
+// The magic definitions of "magicfile.xml" and the visual units they name.
+bool printMagic()
+{
+    if (InterfaceMagicSpriteMgr::init() != 1) {
+        std::fprintf(stderr, "dawnpike-battle: %s is missing or unusable\n", InterfaceMagicSpriteMgr::kMagicFile);
+        return false;
+    }
+    size_t nodes = 0;
+    for (const auto& root : InterfaceMagicSpriteMgr::GetMagicRoots())
+        nodes += countTreeNodes<Magic_Node_s>(
+            root.second->tree->child, [](const Magic_Node_s* n) { return n->child; },
+            [](const Magic_Node_s* n) { return n->next; });
+    std::printf("magic: %s: %zu definitions, %zu nodes, %zu units\n", InterfaceMagicSpriteMgr::kMagicFile,
+                InterfaceMagicSpriteMgr::GetMagicRoots().size(), nodes, InterfaceMagicSpriteMgr::GetMagicUnits().size());
+    return true;
+}
+
+// The behaviour designs "AIBehavior/filelist.xml" lists, one line each.
+bool printBehaviorDesigns()
+{
+    if (g_behaviorMgr.LoadBehaviorFile() == 0) {
+        std::fprintf(stderr, "dawnpike-battle: AIBehavior/filelist.xml is missing or unusable\n");
+        return false;
+    }
+    std::printf("behaviour designs:\n");
+    for (const auto& entry : g_behaviorMgr.GetRoots()) {
+        const Behavior_Tree_Node* root = entry.second->GetRoot();
+        const size_t nodes = countTreeNodes<Behavior_Tree_Node>(
+            root != nullptr ? root->GetFirstChild() : nullptr,
+            [](const Behavior_Tree_Node* n) { return n->GetFirstChild(); },
+            [](const Behavior_Tree_Node* n) { return n->GetNextSibling(); });
+        std::printf("  %-48s agent %s, %zu nodes\n", entry.first.c_str(), entry.second->GetAgentType().c_str(), nodes);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,5 +185,9 @@ int main(int argc, char** argv)
 
     if (!printTypedTables())
         return 1;
-    return printLevels() ? 0 : 1;
+    if (!printMagic())
+        return 1;
+    const bool levels = printLevels();
+    const bool designs = printBehaviorDesigns();
+    return levels && designs ? 0 : 1;
 }

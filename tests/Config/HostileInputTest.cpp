@@ -359,7 +359,9 @@ TEST_F(ConfigHostileInput, ConstantsReadOrRefuseEveryCorruptFile)
 TEST_F(ConfigHostileInput, LayoutsReadOrRefuseEveryCorruptFile)
 {
     NEEDS_SAMPLE_DATA();
-    const std::vector<std::string> layouts = sampleFiles("", ".xml");
+    // The magic definitions beside them belong to the battle, which has its own hostile cases.
+    std::vector<std::string> layouts = sampleFiles("", ".xml");
+    layouts.erase(std::remove(layouts.begin(), layouts.end(), "magicfile.xml"), layouts.end());
     ASSERT_EQ(layouts.size(), 7u); // the six layouts and the constants
     MutationPlan plan;
     plan.maxPositions = 80;

@@ -1,8 +1,16 @@
 #include "Magic_Show_s.h"
 
+#include <vector>
+
+#include "InterfaceBaseCharacter.h"
 #include "InterfaceBaseMagicSprite.h"
+#include "InterfaceBuffManager.h"
+#include "InterfaceCharacterMgr.h"
+#include "InterfaceGameMap.h"
+#include "MagicFlag.h"
 #include "Magic_Ref_s.h"
 #include "ObjectDeath.h"
+#include "SkillRecords.h"
 
 Magic_Show_s::~Magic_Show_s()
 {
@@ -10,10 +18,91 @@ Magic_Show_s::~Magic_Show_s()
     delete visual;
 }
 
-void Magic_Show_s::SetVisible(bool visible)
+InterfaceBaseCharacter* Magic_Show_s::FindOwner() const
 {
-    if (visual)
-        visual->SetVisible(visible);
+    if (!reference || !charMgr)
+        return nullptr;
+    return charMgr->FindPXCharacterByID(reference->ownerId);
+}
+
+InterfaceBaseCharacter* Magic_Show_s::FindTarget() const
+{
+    if (!reference || !charMgr)
+        return nullptr;
+    return charMgr->FindPXCharacterByID(reference->targetId);
+}
+
+void Magic_Show_s::OnHitOnce(int32_t hitIndex)
+{
+    InterfaceBaseCharacter* owner = FindOwner();
+    if (!owner)
+        return;
+    DamagetResult result;
+    uint32_t mainTarget = 0;
+    if (flags & MagicFlag::kFollowOwner) {
+        result = owner->OnEffectHitFrame(owner, hitIndex, this);
+        mainTarget = reference->targetId;
+    } else if (flags & MagicFlag::kFollowTarget) {
+        result = owner->OnEffectHitFrame(FindTarget(), hitIndex, this);
+        mainTarget = reference->targetId;
+    } else if (flags & (MagicFlag::kAtTargetPoint | MagicFlag::kOnScreen)) {
+        if (reference->targetIds.empty()) {
+            owner->OnEffectHitFrameFromAnimation(hitIndex, this);
+            return;
+        }
+        // A hit may change the list (a unit dies, a buff casts): walk a copy.
+        const std::vector<uint32_t> ids(reference->targetIds.begin(), reference->targetIds.end());
+        int64_t sum = 0;
+        for (uint32_t id : ids) {
+            const DamagetResult one = owner->OnEffectHitFrame(charMgr->FindPXCharacterByID(id), hitIndex, this);
+            sum += one.value;
+            result.code = one.code;
+            result.killed = result.killed || one.killed;
+            result.isCure = one.isCure;
+        }
+        result.value = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+    }
+    if (InterfaceBuffManager* buffs = charMgr->GetFitBuffMgr())
+        buffs->AddSkillBuff(owner, reference->skillId, owner->GetSkillLevel(reference->skillId), mainTarget,
+                            hitIndex, result, EffectTrigger::kAfterHits, reference->side);
+}
+
+void Magic_Show_s::OnShoeHitOnce(int32_t hitIndex)
+{
+    if (!reference || !charMgr)
+        return;
+    if (reference->onLinkHeiPing || reference->linkFlag)
+        charMgr->OnLianXieHitHappened(reference->skillId, hitIndex, reference->side, this);
+}
+
+void Magic_Show_s::OnFloatHit(int32_t index)
+{
+    if (reference)
+        InterfaceBaseCharacter::OnKnockFloat(charMgr, FindOwner(), reference->skillId, index, this);
+}
+
+void Magic_Show_s::OnRepelHit(int32_t index)
+{
+    if (reference)
+        InterfaceBaseCharacter::OnKnockRepel(charMgr, FindOwner(), reference->skillId, index, this);
+}
+
+void Magic_Show_s::OnShunYiGo(int32_t)
+{
+    if (InterfaceBaseCharacter* owner = FindOwner())
+        owner->OnShunYiGo();
+}
+
+void Magic_Show_s::OnShunYiBack(int32_t)
+{
+    if (InterfaceBaseCharacter* owner = FindOwner())
+        owner->OnShunYiBack();
+}
+
+void Magic_Show_s::OnCompleteOnce()
+{
+    if (completedPlays < UINT16_MAX)
+        ++completedPlays;
 }
 
 void Magic_Show_s::RemoveFromComboTarget(uint32_t id)
@@ -23,4 +112,56 @@ void Magic_Show_s::RemoveFromComboTarget(uint32_t id)
     auto it = reference->comboTargets.find(id);
     if (it != reference->comboTargets.end() && it->second == 1)
         it->second = 0;
+}
+
+void Magic_Show_s::ClearOwnerLastAttackTarget()
+{
+    if (reference)
+        reference->hitTargets.clear();
+}
+
+bool Magic_Show_s::IsCanAct(InterfaceGameMap* map) const
+{
+    if (!map)
+        return true;
+    switch (map->GetHeiPingType()) {
+    case 0:
+        return true;
+    case InterfaceGameMap::kHeiPingUltimate:
+        return reference && reference->onSuperHeiPing;
+    case InterfaceGameMap::kHeiPingLinkSkill:
+        return reference && reference->onLinkHeiPing;
+    default:
+        return false;
+    }
+}
+
+void Magic_Show_s::SetVisible(bool visible)
+{
+    if (visual)
+        visual->SetVisible(visible);
+}
+
+void Magic_Show_s::StopParticleSystem()
+{
+    if (visual)
+        visual->StopParticleSystem();
+}
+
+void Magic_Show_s::DisableLoop()
+{
+    if (visual)
+        visual->DisableLoop();
+}
+
+void Magic_Show_s::MoveMagicToHeiPing()
+{
+    if (charMgr)
+        charMgr->MoveMagicToHeiPing(this);
+}
+
+void Magic_Show_s::MoveMagicToRightLayer()
+{
+    if (charMgr)
+        charMgr->MoveMagicToRightLayer(this);
 }

@@ -86,17 +86,6 @@ void ScaleAttrByRow(AttrDetail& attr, const AttrDetail& scale)
     }
 }
 
-// Skill levels of the battle input, slot by slot.
-void ApplySkillLevel(InterfaceBaseCharacter* unit, int32_t skill, int32_t level)
-{
-    if (skill == unit->GetAttackSkill())
-        unit->SetAttackSkill(skill, level);
-    else if (skill == unit->GetComboSkill())
-        unit->SetComboSkill(skill, level);
-    else if (skill == unit->GetEffectSkill())
-        unit->SetEffectSkill(skill, level);
-}
-
 // Heroes go by position class: 2, then 1, then any other, then 3.
 int PositionRank(int32_t positionClass)
 {
@@ -709,7 +698,8 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateCharByData(const CharBase& base,
     unit->SetHp(attr._xCurLife);
     unit->SetAnger(attr.nCurAnger);
     for (const auto& skill : hero._SkillData)
-        ApplySkillLevel(unit, skill.first, skill.second);
+        unit->SetSkillLevel(skill.first, skill.second);
+    unit->CheckSkillValid();
     if (InterfaceBuffManager* buffs = GetFitBuffMgr()) {
         buffs->CreateZhanHun(unit, hero._ZhanHunData);
         buffs->CreateHalo(unit, hero._gemSkill);

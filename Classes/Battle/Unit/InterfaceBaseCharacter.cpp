@@ -3,21 +3,32 @@
 #include <algorithm>
 #include <climits>
 
+#include "BehaviorTreeBuilder.h"
 #include "CharacterColorBits.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceCamera.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceCharAnimator.h"
+#include "SkillRecords.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Magic_Show_s.h"
 #include "MapBlockGrid.h"
 #include "ObjectDeath.h"
+#include "PXBehaviorManager.h"
 
 using PX::AI::BehaviorTree::BTNode;
 namespace Color = CharacterColorBits;
+
+namespace {
+
+// Frame events of the animator that hide the unit for part of an action and show it again.
+constexpr int32_t kHideEventKind = 95;
+constexpr int32_t kShowEventKind = 96;
+
+} // namespace
 
 InterfaceBaseCharacter::InterfaceBaseCharacter() : m_nMoveSpeed(GCONST.CHARACTERMOVESPEED) {}
 
@@ -226,6 +237,24 @@ void InterfaceBaseCharacter::DealFloatingPos(NPoint step) {
     m_ptFloatOffset.x += step.x;
     m_ptFloatOffset.y += step.y;
     SetBodySpinePosition(NPoint(m_nX + m_ptFloatOffset.x, m_nY + m_ptFloatOffset.y));
+}
+
+// Mound delete frames are level frames, as the mound's other deadlines: the logic frame runs
+// ahead of the level frame, and a mound given it would go at once.
+void InterfaceBaseCharacter::OnReliveFinish() {
+    InterfaceGameMap* map = GetFitGameMap();
+    m_dwMoundDeleteFrame = map ? map->GetMapLevelFrames() : 0;
+}
+
+bool InterfaceBaseCharacter::OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue) {
+    if (event.kind == kHideEventKind) {
+        m_BodyColor.AddColor(Color::kHidden);
+        for (EventData& waiting : queue)
+            if (waiting.kind == kShowEventKind) waiting.marked = true;
+        return true;
+    }
+    if (event.kind == kShowEventKind) m_BodyColor.RemoveColor(Color::kHidden);
+    return false;
 }
 
 void InterfaceBaseCharacter::OnCharDead() {
@@ -811,11 +840,18 @@ void InterfaceBaseCharacter::SetBehaviorTree_AutoFight(std::unique_ptr<BTNode> r
     InstallSlot(m_AutoFightTree, std::move(root));
 }
 
-// No design registry exists in this library yet, so every tree name is unknown and, as for any
-// unknown name, the slot keeps what it holds (empty right after creation).
-void InterfaceBaseCharacter::AddBehaviorTree(const std::string& /*treeName*/) {}
+// The slot is rebuilt from scratch: it ends up holding exactly the named design, or nothing
+// when no design of that name can be built.
+void InterfaceBaseCharacter::AddBehaviorTree(const std::string& treeName) {
+    ClearSlot(m_NormalTree);
+    BehaviorTreeBuilder::CreateBehaviorTree(g_behaviorMgr, treeName, m_NormalTree.behavior, m_NormalTree.root);
+}
 
-void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& /*treeName*/) {}
+void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& treeName) {
+    ClearSlot(m_AutoFightTree);
+    BehaviorTreeBuilder::CreateBehaviorTree(g_behaviorMgr, treeName, m_AutoFightTree.behavior,
+                                            m_AutoFightTree.root);
+}
 
 void InterfaceBaseCharacter::SaveToFile(const std::string& text) {
     if (InterfaceGameMap* map = GetFitGameMap()) map->SaveToFile(text);
@@ -870,7 +906,34 @@ void InterfaceBaseCharacter::RecoverAnger() {
     if (m_nHeroBtnIndex > 0) m_bNeedUpdateInfo = true;
 }
 
-void InterfaceBaseCharacter::AddAnimatorEvent(int32_t, int32_t, int32_t, const std::string&) {}
+void InterfaceBaseCharacter::AddAnimatorEvent(int32_t action, int32_t frame, int32_t value, const std::string& name) {
+    if (m_pAnimator) m_pAnimator->AddEvent(action, frame, value, name);
+}
+
+void InterfaceBaseCharacter::OnHeiPing() {
+    InterfaceGameMap* map = GetFitGameMap();
+    if (!map) return;
+    const uint32_t now = map->GetMapLogicFrames();
+    auto after = [now](int64_t frames) {
+        return static_cast<uint32_t>(std::clamp<int64_t>(int64_t(now) + frames, 0, UINT32_MAX));
+    };
+    uint32_t end = after(GCONST.HEIPINGTIME);
+    const SkillBase* row = IsActioning(ActionNumber::kUltimate) ? g_Config.GetSkillBase(m_nEffectSkill) : nullptr;
+    if (row) {
+        end = after(row->m_heiPingFrames);
+        m_dwSlowDownEndFrame = after(row->m_slowdownFrames);
+        m_nAnimSpeedOffset = GCONST.SKILLSLOWDOWNSPEED - 10000;
+    }
+    m_dwHeiPingLogicFrame = std::max(m_dwHeiPingLogicFrame, end);
+    if (map->GetHeiPingFrame(1) < m_dwHeiPingLogicFrame) map->SetHeiPingFrame(1, m_dwHeiPingLogicFrame);
+    SetHeiPing(true);
+    MoveCharToHeiPing();
+}
+
+void InterfaceBaseCharacter::SetHeiPing(bool on) {
+    m_bHeiPing = on;
+    if (on && m_pCharMgr) m_pCharMgr->AddHeiPingArray(m_dwID);
+}
 
 void InterfaceBaseCharacter::RecoverHeiPing() {
     InterfaceGameMap* map = GetFitGameMap();

@@ -143,6 +143,9 @@ public:
     virtual void OnUpdateSuperSkillCooldown(int32_t frames);
     virtual void OnKillHappened(InterfaceBaseCharacter* attacker, InterfaceBaseCharacter* target);
     virtual void RemoveUnusedPlist();
+    // A link skill's show reached a hit frame: its targets take the combined damage of the
+    // participants and the skill's buffs (InterfaceCharacterMgrLinkSkills.cpp).
+    virtual void OnLianXieHitHappened(int32_t skillId, int32_t hitIndex, int32_t side, Magic_Show_s* show);
 
     // ---- Operations of the unit's death and link-skill life (creation, death, link skills
     // fill them); virtual so that recording fakes can stand in. Each default is the answer of
@@ -155,9 +158,6 @@ public:
     virtual void CalculateLinkSkill(int side);
     // Starts the offered link skill chosen on the HUD; true when it started.
     virtual bool DoStartLinkSkillByUI(int linkId);
-    // A link skill's show reached a hit frame: its targets take the combined damage of the
-    // participants and the skill's buffs.
-    virtual void OnLianXieHitHappened(int32_t skillId, int32_t hitIndex, int32_t side, Magic_Show_s* show);
 
     // ---- Creation and removal (InterfaceCharacterMgrCreation.cpp). Each factory takes a fresh
     // id and answers the new unit, or null when the derived manager created none.

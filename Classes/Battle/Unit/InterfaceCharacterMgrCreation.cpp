@@ -105,6 +105,7 @@ InterfaceBaseCharacter* InterfaceCharacterMgr::CreateNpcChar(const NpcConfigData
         AddHeadTop(unit);
     unit->SetWuJiangID(data.m_linkHeroId);
     FullfilCharData(unit, data);
+    unit->SetNpcSkillLevel();
     unit->SetActionSpeed(data.m_maxCombo, data.m_comboSpeeds);
     if (CConfigData::IsZaBing(&data)) {
         unit->SetShowHp(false);
@@ -228,6 +229,7 @@ void InterfaceCharacterMgr::DealCharacterDisappear()
             if (!unit->IsWillReturnLife() && buffs)
                 buffs->RemoveCharBuff(unit->GetID());
             unit->SetNeedDisapper(false);
+            unit->ClearComboTargetID();
             if (unit->IsWillReturnLife() && mound)
                 mound->SetMoundDeleteFrame(level + static_cast<uint32_t>(GCONST.RELIVEMOUNDFRAME));
         }

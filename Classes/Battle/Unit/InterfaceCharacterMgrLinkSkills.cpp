@@ -326,6 +326,8 @@ void InterfaceCharacterMgr::OnLianXieHitHappened(int32_t skillId, int32_t hitInd
         if (damage)
             result = damage->CalLianXieDamage(participants, id, skillId, 1, static_cast<unsigned>(std::max(hitIndex, 0)),
                                               heal, side);
+        if (result.killed)
+            target->KeepMostPriorityInfo();
         target->SetHited(true, 0, result.value, heal);
         cast->hitTargets.insert(id);
         if (buffs) {

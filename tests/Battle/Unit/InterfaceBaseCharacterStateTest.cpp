@@ -150,6 +150,8 @@ TEST_F(CharacterStateTest, FloatingShowsHeroButtonStateOnlyForPlayerHeroesWithBu
 // A visual that remembers whether it was hidden.
 class RecordingMagicSprite : public InterfaceBaseMagicSprite {
 public:
+    bool setAnimation(const std::string&, bool) override { return true; }
+    void UpdateAnimation(int) override {}
     void SetVisible(bool v) override { visible = v; }
     bool visible = true;
 };

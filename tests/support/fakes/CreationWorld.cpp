@@ -172,29 +172,13 @@ void RecordingCharSpriteMgr::AddHpBar(uint32_t unitId, int32_t kind, int32_t sid
     m_log.push_back("AddHpBar(" + n(unitId) + "," + n(kind) + "," + n(side) + ")");
 }
 
-Magic_Show_s* CastingMagicSpriteMgr::CreateMagic(int magicId, uint32_t, int, uint32_t ownerId, uint32_t targetId,
-                                                 int skillId, int, const NPoint& startPoint, const NPoint&, int, int,
-                                                 int, int side)
-{
-    m_log.push_back("CreateMagic(" + n(magicId) + "," + n(targetId) + "," + n(skillId) + "," + n(side) + ")");
-    shows.push_back(std::make_unique<Magic_Show_s>());
-    casts.push_back(std::make_unique<Magic_Ref_s>());
-    Magic_Ref_s* cast = casts.back().get();
-    cast->id = 3000 + static_cast<uint32_t>(casts.size() - 1);
-    cast->magicId = static_cast<uint16_t>(magicId);
-    cast->ownerId = ownerId;
-    cast->targetId = targetId;
-    cast->skillId = skillId;
-    cast->startPoint = startPoint;
-    shows.back()->reference = cast;
-    return shows.back().get();
-}
-
 // ---------------------------------------------------------------- map
 
 CreationMap::CreationMap()
 {
     charMgrOverride = &mgr;
+    magicSpriteMgr.makeShows = true;
+    magicSpriteMgr.makeReferences = true;
 }
 
 void CreationMap::Record(const std::string& call)

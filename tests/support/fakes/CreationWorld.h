@@ -118,22 +118,7 @@ private:
     CallLog& m_log;
 };
 
-// Casts every magic as one show with a cast record of its own (ids from 3000 on), logging
-// "CreateMagic(magic,target,skill,side)".
-class CastingMagicSpriteMgr : public InterfaceMagicSpriteMgr {
-public:
-    explicit CastingMagicSpriteMgr(CallLog& log) : m_log(log) {}
-    Magic_Show_s* CreateMagic(int magicId, uint32_t flags, int, uint32_t ownerId, uint32_t targetId, int skillId, int,
-                              const NPoint& startPoint, const NPoint& targetPoint, int, int offsetX, int offsetY,
-                              int side) override;
-    std::vector<std::unique_ptr<Magic_Show_s>> shows;
-    std::vector<std::unique_ptr<Magic_Ref_s>> casts;
-
-private:
-    CallLog& m_log;
-};
-
-// The fake map with the creation manager. With `recordSpawns` the spawning operations only
+// The fake map with the creation manager; its magic manager makes shows with cast records. With `recordSpawns` the spawning operations only
 // record "frame:Call(args)" lines in `trace` (the scheduling suite); without it they create.
 class CreationMap : public FakeGameMap {
 public:
@@ -150,11 +135,9 @@ public:
     void Tick();
 
     InterfaceCharacterSpriteMgr* GetFitCharSpriteMgr() override { return &sprites; }
-    InterfaceMagicSpriteMgr* GetFitMagicSpriteMgr() override { return &casting; }
 
     bool recordSpawns = false;
     RecordingCharSpriteMgr sprites{calls};
-    CastingMagicSpriteMgr casting{calls};
     std::vector<std::string> trace;
     CreationCharacterMgr mgr{*this, calls};
 

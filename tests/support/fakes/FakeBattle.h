@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagetResult.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
@@ -18,6 +19,7 @@
 #include "InterfaceDamageManager.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
+#include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
 
 namespace testsupport {
@@ -108,12 +110,27 @@ public:
                               int skillId, int, const NPoint& startPoint, const NPoint& targetPoint,
                               int, int offsetX, int offsetY, int side) override;
     Magic_Show_s* FindMagicByCreatedID(int id) override;
+    // The record and visual slots make nothing.
+    Magic_Ref_s* CreateMagicRef_s() override { return nullptr; }
+    void DeleteMagicRef_s(Magic_Ref_s*) override {}
+    Magic_Show_s* CreateMagicShow_s() override { return nullptr; }
+    void DeleteMagicShow_s(Magic_Show_s*) override {}
+    void DeleteMagicShow(Magic_Show_s*) override {}
+    void AddMagicShow(Magic_Show_s*) override {}
+    Magic_Show_s* CreateMagicShow(Magic_Show_s**, int, uint32_t, Magic_Unit_s*, int, Magic_Ref_s*) override
+    {
+        return nullptr;
+    }
 
     // Scripted answers: live shows by id (FindMagicByCreatedID).
     std::map<int, Magic_Show_s*> liveShows;
     // With true, CreateMagic answers a show it keeps (so a test can read its flags).
     bool makeShows = false;
+    // With true (and makeShows), each show gets a cast record of its own, with ids from 3000 on,
+    // and is live under that id.
+    bool makeReferences = false;
     std::vector<std::unique_ptr<Magic_Show_s>> shows;
+    std::vector<std::unique_ptr<Magic_Ref_s>> references;
     // The start and target point of every CreateMagic call, in order.
     std::vector<std::pair<NPoint, NPoint>> points;
 
@@ -139,6 +156,19 @@ public:
                       const std::map<uint32_t, InterfaceBaseCharacter*>* targetMap = nullptr,
                       const std::vector<uint32_t>* attackers = nullptr, int32_t soulId = 0,
                       int32_t soulLevel = 0) override;
+    // Every AddSkillBuff call in full, in order.
+    struct SkillBuffCall {
+        uint32_t caster;
+        int32_t skill;
+        int32_t level;
+        uint32_t mainTarget;
+        int32_t hitIndex;
+        DamagetResult result;
+        int32_t timing;
+    };
+    std::vector<SkillBuffCall> skillBuffs;
+    // Logged as "PostCalDamage(target,attacker,damage)".
+    void PostCalDamage(uint32_t targetId, uint32_t attackerId, int64_t damage) override;
     int32_t GetZhanHunLianJiRate(InterfaceBaseCharacter*) override { return zhanHunComboRate; }
     void CalZhanHunOnActionBegin(InterfaceBaseCharacter* unit) override;
     void CalZhanHunOnHited(InterfaceBaseCharacter* unit) override;

@@ -1,0 +1,106 @@
+// The headless visual of magic shows and its skeleton: creation by name, the idle pool, and the
+// track events that become the show's hits.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BaseMagicSprite.h"
+#include "CServerMagicSkeleton.h"
+#include "MagicFlag.h"
+#include "MagicWorld.h"
+#include "Magic_Ref_s.h"
+#include "Magic_Show_s.h"
+
+using testsupport::CallLog;
+using testsupport::MagicWorld;
+
+namespace {
+
+class HeadlessMagicSpriteTest : public ::testing::Test {
+protected:
+    void TearDown() override { CServerMagicSkeleton::ClearPool(); }
+};
+
+TEST_F(HeadlessMagicSpriteTest, SkeletonsAreMadeByNameAndReusedFromThePool)
+{
+    Magic_Show_s a;
+    Magic_Show_s b;
+    EXPECT_EQ(BaseMagicSprite::createWithName(&a, 0, ""), nullptr);
+
+    std::unique_ptr<BaseMagicSprite> first(BaseMagicSprite::createWithName(&a, 0, "Effect_fire"));
+    ASSERT_NE(first, nullptr);
+    CServerMagicSkeleton* skeleton = first->GetSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->GetShow(), &a);
+    EXPECT_FALSE(first->setAnimation("play", true)); // no timeline: no animation of that name
+    EXPECT_EQ(skeleton->GetAnimation(), "play");
+    first->setFlippedX(true);
+    EXPECT_TRUE(first->IsFilppedX());
+    EXPECT_TRUE(first->IgnorePosition());
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fire"), 0);
+    first.reset();
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fire"), 1);
+
+    std::unique_ptr<BaseMagicSprite> other(BaseMagicSprite::createWithName(&b, 0, "Effect_ice"));
+    EXPECT_NE(other->GetSkeleton(), skeleton);
+    std::unique_ptr<BaseMagicSprite> again(BaseMagicSprite::createWithName(&b, 0, "Effect_fire"));
+    EXPECT_EQ(again->GetSkeleton(), skeleton);
+    EXPECT_EQ(skeleton->GetShow(), &b);
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fire"), 0);
+    again.reset();
+    other.reset();
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_ice"), 1);
+    CServerMagicSkeleton::ClearPool();
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fire"), 0);
+}
+
+TEST_F(HeadlessMagicSpriteTest, TrackEventsBecomeTheShowsHitsWithTheCastsCounters)
+{
+    MagicWorld world;
+    ASSERT_EQ(world.LoadMagicText(R"(<magic><MagicTree><m magic_id="1"><n unit_idx="1" attr="64"/></m></MagicTree>
+                                     <MagicList><u unit_id="1"/></MagicList></magic>)"),
+              1);
+    world.AddUnit(7, 0, 0, 0);
+    Magic_Show_s* show = world.Cast(1, 7, 0, 55);
+    ASSERT_NE(show, nullptr);
+    Magic_Ref_s* ref = show->reference;
+    ref->hitTargets = {3};
+    std::unique_ptr<BaseMagicSprite> sprite(BaseMagicSprite::createWithName(show, 0, "Effect_x"));
+    CServerMagicSkeleton* skeleton = sprite->GetSkeleton();
+    world.calls.clear();
+
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_effecthit_2"), 1);
+    EXPECT_TRUE(ref->hitTargets.empty());
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_effecthit"), 1);
+    EXPECT_EQ(ref->hitCounter, 2);
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_shoehit"), 1); // not a link cast: no hit, but counted
+    EXPECT_EQ(ref->hitCounter, 3);
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_float"), 1);
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_repel"), 1);
+    EXPECT_EQ(ref->floatCounter, 1);
+    EXPECT_EQ(ref->repelCounter, 1);
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_teleportstart3"), 1);
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_restore1"), 1);
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_shake1-2"), 0);
+    EXPECT_EQ(skeleton->OnTrackEvent(0, "footstep"), 0);
+    EXPECT_EQ(world.calls, (CallLog{"OnEffectHitFrame(7,0)@0", "OnEffectHitFrame(7,1)@0", "OnShunYiGo", "OnShunYiBack"}));
+    ASSERT_EQ(world.buffs.calls.size(), 2u);
+    EXPECT_EQ(world.buffs.calls[1].hitIndex, 1);
+
+    skeleton->OnTrackComplete();
+    EXPECT_EQ(show->completedPlays, 1);
+
+    // Marks and placement.
+    EXPECT_FALSE(skeleton->IsHeiPing());
+    EXPECT_TRUE(skeleton->IsBaseOnBattel());
+    show->visual = sprite.release();
+    show->visual->m_byHeiPing[1] = 1;
+    EXPECT_TRUE(skeleton->IsHeiPing());
+    show->flags |= MagicFlag::kOnScreen;
+    EXPECT_TRUE(skeleton->IsBaseOnBattel());
+    show->flags |= MagicFlag::kScreenCentre;
+    EXPECT_FALSE(skeleton->IsBaseOnBattel());
+}
+
+} // namespace
