@@ -6,6 +6,7 @@
 #include "InterfaceCharacterMgr.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Magic_Ref_s.h"
+#include "InterfaceBaseMagicSprite.h"
 #include "Magic_Show_s.h"
+#include "Magic_Unit_s.h"
 
 namespace {
 
@@ -32,6 +35,12 @@ constexpr int32_t kGender = 2;
 constexpr int32_t kAttackType = 3; // 1 melee, 2 ranged
 constexpr int32_t kCamp = 4;
 } // namespace LinkTrait
+
+// The visual unit of the link skill's cut-in, whose frames add to the black screen.
+constexpr uint16_t kLinkCutInUnit = 50001;
+// Draw order of the link show: the left side's above the right side's.
+constexpr int kLinkZorderLeft = 15;
+constexpr int kLinkZorderRight = 12;
 
 // Kinds of the link table's rules.
 constexpr int32_t kHeroSetRule = 1;
@@ -279,13 +288,22 @@ bool InterfaceCharacterMgr::OnStartSimpleLinkSkill(int side, const std::vector<s
         Magic_Show_s* show = magic ? magic->CreateMagic(skill->m_linkMagic, 0, 0, 0, 0, skillId, 0, NPoint(), NPoint(),
                                                         0, 0, 0, side)
                                    : nullptr;
-        if (show && show->reference && map) {
-            // The link's black screen lasts at least as long as the skill's.
-            const uint32_t end = map->GetMapSuperFrames() + static_cast<uint32_t>(std::max(skill->m_heiPingFrames, 0));
+        if (show && show->reference && show->unit && map) {
+            // The link's black screen lasts at least as long as the skill's, and a cut-in show
+            // as long as its own frames on top.
+            int64_t length = std::max(skill->m_heiPingFrames, 0);
+            if (show->unit->unitId == kLinkCutInUnit)
+                length += show->unit->frames;
+            const uint32_t end = static_cast<uint32_t>(
+                std::min<int64_t>(int64_t(map->GetMapSuperFrames()) + length, UINT32_MAX));
             if (map->GetHeiPingFrame(InterfaceGameMap::kHeiPingLinkSkill) < end)
                 map->SetHeiPingFrame(InterfaceGameMap::kHeiPingLinkSkill, end);
             show->reference->onLinkHeiPing = true;
             show->reference->side = side;
+            if (show->visual) {
+                show->visual->DisableLoop();
+                show->visual->SetZorder(side == 0 ? kLinkZorderLeft : kLinkZorderRight);
+            }
         }
     }
     OnEndLinkSkill(side, linkId);

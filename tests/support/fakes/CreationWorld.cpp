@@ -172,13 +172,22 @@ void RecordingCharSpriteMgr::AddHpBar(uint32_t unitId, int32_t kind, int32_t sid
     m_log.push_back("AddHpBar(" + n(unitId) + "," + n(kind) + "," + n(side) + ")");
 }
 
+Magic_Show_s* UnitMagicSpriteMgr::CreateMagic(int magicId, uint32_t flags, int a, uint32_t ownerId, uint32_t targetId,
+                                              int skillId, int b, const NPoint& startPoint, const NPoint& targetPoint,
+                                              int c, int offsetX, int offsetY, int side)
+{
+    Magic_Show_s* show = FakeMagicSpriteMgr::CreateMagic(magicId, flags, a, ownerId, targetId, skillId, b, startPoint,
+                                                         targetPoint, c, offsetX, offsetY, side);
+    if (show)
+        show->unit = &units[magicId];
+    return show;
+}
+
 // ---------------------------------------------------------------- map
 
 CreationMap::CreationMap()
 {
     charMgrOverride = &mgr;
-    magicSpriteMgr.makeShows = true;
-    magicSpriteMgr.makeReferences = true;
 }
 
 void CreationMap::Record(const std::string& call)

@@ -17,6 +17,7 @@
 #include "InterfaceMagicSpriteMgr.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
+#include "Magic_Unit_s.h"
 
 namespace testsupport {
 
@@ -118,6 +119,21 @@ private:
     CallLog& m_log;
 };
 
+// The recording magic manager whose shows carry a cast record and the visual unit scripted for
+// their magic (a default unit otherwise).
+class UnitMagicSpriteMgr : public FakeMagicSpriteMgr {
+public:
+    explicit UnitMagicSpriteMgr(CallLog& log) : FakeMagicSpriteMgr(log)
+    {
+        makeShows = true;
+        makeReferences = true;
+    }
+    Magic_Show_s* CreateMagic(int magicId, uint32_t flags, int a, uint32_t ownerId, uint32_t targetId, int skillId,
+                              int b, const NPoint& startPoint, const NPoint& targetPoint, int c, int offsetX,
+                              int offsetY, int side) override;
+    std::map<int, Magic_Unit_s> units; // by magic id
+};
+
 // The fake map with the creation manager; its magic manager makes shows with cast records. With `recordSpawns` the spawning operations only
 // record "frame:Call(args)" lines in `trace` (the scheduling suite); without it they create.
 class CreationMap : public FakeGameMap {
@@ -135,9 +151,11 @@ public:
     void Tick();
 
     InterfaceCharacterSpriteMgr* GetFitCharSpriteMgr() override { return &sprites; }
+    InterfaceMagicSpriteMgr* GetFitMagicSpriteMgr() override { return &magic; }
 
     bool recordSpawns = false;
     RecordingCharSpriteMgr sprites{calls};
+    UnitMagicSpriteMgr magic{calls};
     std::vector<std::string> trace;
     CreationCharacterMgr mgr{*this, calls};
 
