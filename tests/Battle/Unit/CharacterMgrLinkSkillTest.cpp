@@ -9,6 +9,7 @@
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "CreationWorld.h"
+#include "FakeManagerWorld.h"
 
 using namespace testsupport;
 
@@ -343,6 +344,77 @@ TEST_F(CharacterMgrLinkSkillTest, ResetEmptiesBothSides)
         EXPECT_EQ(map.mgr.GetLinkRecord(side).cooldownEndFrame, 0);
     }
     EXPECT_TRUE(map.mgr.IsLinkListChanged());
+}
+
+} // namespace
+
+namespace {
+
+// The strike's hits: every target the skill's rule finds takes the participants' combined damage
+// and the skill's buffs by their timing; a second hit gives no first-hit buffs again.
+TEST_F(CharacterMgrLinkSkillTest, HitsStrikeEveryTargetWithTheParticipantsDamage)
+{
+    TestDamageManager damage(map, map.mgr, map.buffMgr);
+    map.battleFieldFromCamera = false;
+    map.damageMgrOverride = &damage;
+    SkillBase skill;
+    skill.m_id = 901;
+    skill.m_kind = 1;
+    skill.m_targetRule = SkillTargetRule::kEnemies;
+    skill.m_detailRule = SkillDetailRule::kKeepAll;
+    skill.m_targetCount = 5;
+    skill.m_baseRule.percent = 10000;
+    skill.m_linkMagic = 555;
+    skill.m_hitMagic = 77;
+    g_Config.PutSkillBase(skill);
+    damage.skills[901] = skill;
+
+    std::vector<uint32_t> heroes;
+    for (int heroId : {101, 102}) {
+        InterfaceBaseCharacter* hero = Hero(heroId, 0);
+        AttrDetail attr;
+        attr._xLife = attr._xCurLife = 500;
+        attr.nAttack = 100;
+        damage.AddChar(hero->GetID(), attr);
+        heroes.push_back(hero->GetID());
+    }
+    std::vector<InterfaceBaseCharacter*> targets;
+    for (int x : {500, 600}) {
+        const NpcConfigData row = MakeNpc(2001, 1, 1000);
+        InterfaceBaseCharacter* target = map.mgr.CreateNpcChar(row, 1, x, 320);
+        target->SetHpMax(1000);
+        target->SetHp(1000);
+        AttrDetail attr;
+        attr._xLife = attr._xCurLife = 1000;
+        damage.AddChar(target->GetID(), attr);
+        targets.push_back(target);
+    }
+    ASSERT_TRUE(map.mgr.OnStartSimpleLinkSkill(0, {{101, 0}, {102, 0}}, heroes, 901, 1));
+    Magic_Show_s* show = map.magic.shows.back().get();
+    map.calls.clear();
+
+    map.mgr.OnLianXieHitHappened(901, 0, 0, show);
+    for (InterfaceBaseCharacter* target : targets) {
+        EXPECT_LT(target->GetHp(), 1000) << target->GetID();
+        EXPECT_EQ(target->GetComboAttackInfo().size(), 1u);
+    }
+    EXPECT_EQ(countCalls(map.calls, "AddSkillBuff(0,901,1,2,0)"), 1);
+    EXPECT_EQ(countCalls(map.calls, "AddSkillBuff(0,901,1,0,0)"), 2);
+    EXPECT_EQ(countCalls(map.calls, "AddSkillBuff(0,901,1,3,0)"), 2);
+    EXPECT_EQ(countCallsStartingWith(map.calls, "CreateMagic(77,"), 2);
+    EXPECT_EQ(show->reference->hitTargets.size(), 2u);
+
+    map.calls.clear();
+    map.mgr.OnLianXieHitHappened(901, 1, 0, show);
+    EXPECT_EQ(countCalls(map.calls, "AddSkillBuff(0,901,1,2,0)"), 0);
+    EXPECT_EQ(countCalls(map.calls, "AddSkillBuff(0,901,1,0,0)"), 2);
+    EXPECT_EQ(countCalls(map.calls, "AddSkillBuff(0,901,1,3,0)"), 0);
+
+    // The other side has no participants of this skill: its hits strike nobody.
+    const int64_t hp = targets[0]->GetHp();
+    map.mgr.OnLianXieHitHappened(901, 2, 1, show);
+    EXPECT_EQ(targets[0]->GetHp(), hp);
+    map.damageMgrOverride = nullptr;
 }
 
 } // namespace
