@@ -461,13 +461,6 @@ public:
     // Registers a frame event of a skill under an action. The animator keeps the events of the
     // actions it plays; a unit without one has nowhere to keep them.
     virtual void AddAnimatorEvent(int32_t action, int32_t frame, int32_t value, const std::string& name);
-    // Skill ids of the breakthrough, second and fifth slots; their levels stay as they are.
-    void SetCreationSkills(int32_t tuPo, int32_t jiNeng2, int32_t jiNeng5)
-    {
-        m_nTuPoSkill = tuPo;
-        m_nJiNeng2Skill = jiNeng2;
-        m_nJiNeng5Skill = jiNeng5;
-    }
     void SetRoadZone(int32_t zone) { m_nRoadZone = zone; }
     int32_t GetGrade() const { return m_nGrade; }
     void SetGrade(int32_t grade) { m_nGrade = grade; }

@@ -138,7 +138,7 @@ InterfaceBaseCharacter* InterfaceCharacterMgr::CreateNpcGroupHeader(const BaseCo
     leader->SetAttackSkill(data.m_attackSkill, leader->GetAttackSkillLevel());
     leader->SetComboSkill(data.m_comboSkill, leader->GetComboSkillLevel());
     leader->SetEffectSkill(data.m_effectSkill, leader->GetEffectSkillLevel());
-    leader->SetCreationSkills(data.m_tuPoSkill, leader->GetJiNeng2Skill(), leader->GetJiNeng5Skill());
+    leader->SetTuPoSkill(data.m_tuPoSkill, leader->GetTuPoSkillLevel());
     leader->SetJob(data.m_job);
     leader->SetGender(data.m_gender);
     leader->SetCamp(data.m_camp);
@@ -160,7 +160,9 @@ void InterfaceCharacterMgr::FullfilCharData(InterfaceBaseCharacter* unit, const 
     unit->SetAttackSkill(data.m_attackSkill, unit->GetAttackSkillLevel());
     unit->SetComboSkill(data.m_comboSkill, unit->GetComboSkillLevel());
     unit->SetEffectSkill(data.m_effectSkill, unit->GetEffectSkillLevel());
-    unit->SetCreationSkills(data.m_tuPoSkill, data.m_jiNeng2Skill, data.m_jiNeng5Skill);
+    unit->SetTuPoSkill(data.m_tuPoSkill, unit->GetTuPoSkillLevel());
+    unit->SetJiNeng2Skill(data.m_jiNeng2Skill, unit->GetJiNeng2SkillLevel());
+    unit->SetJiNeng5Skill(data.m_jiNeng5Skill, unit->GetJiNeng5SkillLevel());
     unit->SetJob(data.m_job);
     unit->SetGender(data.m_gender);
     unit->SetCamp(data.m_camp);
