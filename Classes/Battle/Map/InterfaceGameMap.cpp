@@ -193,6 +193,7 @@ void InterfaceGameMap::ClearMap()
     m_specialNpcDeadWave.clear();
     m_specialNpcDeadJuQing.clear();
     m_specialNpcDeadTrigger.clear();
+    m_inheritHp.clear();
 
     m_players.clear();
     for (int side = 0; side < 2; ++side) {
@@ -895,10 +896,6 @@ std::map<int, AttrDetail>& InterfaceGameMap::GetFormationProperty(int side)
 
 // ---------------------------------------------------------------- waves and unit creation
 
-void InterfaceGameMap::CreateBuild() {}
-
-void InterfaceGameMap::CreatePlayerWave() {}
-
 void InterfaceGameMap::AddDeadUpWave(int wave)
 {
     if (wave > 0)
@@ -917,8 +914,6 @@ void InterfaceGameMap::AddSpecialNpcDead(uint32_t id)
         m_specialNpcDeadTrigger.count(id))
         m_deadSpecialNpcs.insert(id);
 }
-
-void InterfaceGameMap::UpdateWavesAndTriggers() {}
 
 void InterfaceGameMap::GiveLuckyAnger()
 {
