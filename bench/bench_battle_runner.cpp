@@ -1,7 +1,7 @@
 // Whole headless battles through the runner, from a battle input record to its result: logic
 // frames per second and battles per second of the one worker core, the heap a battle holds at
 // its peak, and the allocations a battle makes (counted in every thread; the host only waits).
-// The record is the sample data's win record unless DAWNPIKE_BENCH_RECORD names another; the
+// The record is the sample data's time-limit record (180 s, 5,400 logic frames) unless DAWNPIKE_BENCH_RECORD names another; the
 // data folder is DAWNPIKE_SAMPLE_DATA or the build's sample data.
 
 #include <benchmark/benchmark.h>
@@ -89,7 +89,7 @@ std::string DataFolder()
 std::string RecordPath()
 {
     const char* env = std::getenv("DAWNPIKE_BENCH_RECORD");
-    return env != nullptr ? env : DataFolder() + "/battles/win.xml";
+    return env != nullptr ? env : DataFolder() + "/battles/timeout.xml";
 }
 
 bool LoadData()

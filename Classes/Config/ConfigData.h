@@ -145,7 +145,6 @@ public:
     void PutEffectBase(const EffectBase& row) { m_mapEffect[row.m_id] = row; }
     void PutNpcData(const NpcConfigData& row) { m_mapNpc[row.m_id] = row; }
     void PutZhanHunData(const ZhanHunData& row) { m_mapZhanHun[CompositeKey(row.m_a, row.m_b)] = row; }
-    void PutNpcData(const NpcConfigData& row) { m_mapNpc[row.m_id] = row; }
     // Also files the row in the army index under (army type, army level).
     void PutArmyConfigData(const ArmyConfigData& row)
     {

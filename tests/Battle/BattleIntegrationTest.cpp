@@ -91,6 +91,13 @@ bool RunBattle(Battle& battle, const std::string& seed)
     CServerGameMap& map = battle.map;
     if (!battle.runner.PrepareCopy(1, kCopy, 30))
         return false;
+    // The duel alone: the level's waves, troops, triggers and bases stay out of it.
+    PXLevelData& level = map.GetLevelData();
+    level.npcWaves.clear();
+    level.armyWaves.clear();
+    level.triggers.clear();
+    level.selfbuild = false;
+    level.targetbuild = false;
     map.SetRandomSeedText(seed);
     map.SetLevelStart(true);
 
@@ -119,6 +126,9 @@ bool RunBattle(Battle& battle, const std::string& seed)
             battle.hero[1]->GetTargetID() == battle.hero[0]->GetID())
             battle.targetedEachOther = true;
         battle.frames.push_back(FrameRecord(battle));
+        // A dead hero leaves the battle (its grave follows) a few frames on: the duel is decided.
+        if (battle.hero[0]->IsDead() || battle.hero[1]->IsDead())
+            break;
     }
     return true;
 }

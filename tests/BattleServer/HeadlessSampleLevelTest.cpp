@@ -164,11 +164,10 @@ TEST_F(HeadlessSampleLevelTest, PlaysToItsEndByItsOwnConditions)
     // The heroes fought: damage was dealt and recorded per hero.
     EXPECT_NE(outcome.figures.find(" d0:"), std::string::npos) << outcome.figures;
     EXPECT_NE(outcome.figures.find(" d1:"), std::string::npos) << outcome.figures;
-    // Outnumbered, the enemy hero falls; its waves never come (nothing spawns them yet), so the
-    // level runs into its time limit.
-    EXPECT_EQ(map.GetEnemyKilled(), 1);
-    EXPECT_EQ(outcome.endCode, LevelEndCondition::kTimeLimit);
-    EXPECT_EQ(outcome.steps, 180 * 30);
+    // Outnumbered, the enemy hero and its waves fall before the time limit.
+    EXPECT_GT(map.GetEnemyKilled(), 1);
+    EXPECT_EQ(outcome.endCode, LevelEndCondition::kEnemyHeroesDead);
+    EXPECT_LT(outcome.steps, 180u * 30u);
     // Every hero of the shot; every model had its sidecar (no timeline refused or missing).
     EXPECT_EQ(std::count(outcome.shot.begin(), outcome.shot.end(), '|'), 3) << outcome.shot;
     EXPECT_EQ(log.text().find("no timeline"), std::string::npos) << log.text();

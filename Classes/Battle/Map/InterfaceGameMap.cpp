@@ -654,7 +654,7 @@ void InterfaceGameMap::CalLevelResultInfo()
         int64_t perRound = 0;
         for (const PXNpcWaveDataNode& node : wave.nodes) {
             const NpcConfigData* npc = g_Config.GetNpcData(node.npctype);
-            perRound += (npc != nullptr && npc->m_kind == kTroopGroupNpcKind) ? int64_t(npc->m_npcList.size()) : 1;
+            perRound += (npc != nullptr && npc->m_kind == kTroopGroupNpcKind) ? int64_t(npc->m_members.size()) : 1;
         }
         enemyTotal += perRound * wave.roundnum;
     }
