@@ -143,8 +143,8 @@ public:
     void PutCharBase(const CharBase& row) { m_mapCharBase[row.m_id] = row; }
     void PutSkillBase(const SkillBase& row) { m_mapSkill[row.m_id] = row; }
     void PutEffectBase(const EffectBase& row) { m_mapEffect[row.m_id] = row; }
-    void PutZhanHunData(const ZhanHunData& row) { m_mapZhanHun[CompositeKey(row.m_a, row.m_b)] = row; }
     void PutNpcData(const NpcConfigData& row) { m_mapNpc[row.m_id] = row; }
+    void PutZhanHunData(const ZhanHunData& row) { m_mapZhanHun[CompositeKey(row.m_a, row.m_b)] = row; }
     // Also files the row in the army index under (army type, army level).
     void PutArmyConfigData(const ArmyConfigData& row)
     {
