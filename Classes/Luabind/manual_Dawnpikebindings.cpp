@@ -22,7 +22,6 @@
 #include "ZRUIWindow.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -388,33 +387,11 @@ bool pushTableCell(lua_State* L, const CTableCell& cell, int depth)
     }
 }
 
-std::string keyIntText(int v)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", v);
-    return text;
-}
-
-// As the table builds its own keys: "%.3f" cut to 11 characters.
-std::string keyFloatText(float v)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.3f", double(v));
-    std::string s(text);
-    if (s.size() > 11)
-        s.resize(11);
-    return s;
-}
-
 // Builds the row key from the arguments at first..first+count-1; false (logged) when they do
 // not fit the table.
 bool buildKey(lua_State* L, const CTableData& table, int first, int count, CTableCell& key)
 {
-    std::vector<int> keyColumns;
-    for (size_t i = 0; i < table.getTableHead().size(); ++i) {
-        if (table.getTableHead()[i].isKey)
-            keyColumns.push_back(int(i));
-    }
+    const std::vector<int>& keyColumns = table.getKeyColumns();
     if (keyColumns.empty()) {
         if (count < 1)
             return false;
@@ -439,25 +416,22 @@ bool buildKey(lua_State* L, const CTableData& table, int first, int count, CTabl
                       count, int(keyColumns.size()));
         return false;
     }
-    std::string text;
+    std::vector<CTableCell> keyCells;
     for (size_t k = 0; k < keyColumns.size(); ++k) {
-        int column = keyColumns[k];
         int index = first + int(k);
-        if (column != 0)
-            text += '_';
-        switch (table.getColType(column)) {
+        switch (table.getColType(keyColumns[k])) {
         case 0:
-            text += keyIntText(luabind::Value<int>::get(L, index));
+            keyCells.emplace_back(luabind::Value<int>::get(L, index));
             break;
         case 2:
-            text += keyFloatText(static_cast<float>(lua_tonumber(L, index)));
+            keyCells.emplace_back(static_cast<float>(lua_tonumber(L, index)));
             break;
         default:
-            text += luabind::Value<std::string>::get(L, index);
+            keyCells.emplace_back(luabind::Value<std::string>::get(L, index));
             break;
         }
     }
-    key = CTableCell(text);
+    key = table.rowKeyFromKeyCells(keyCells);
     return true;
 }
 
