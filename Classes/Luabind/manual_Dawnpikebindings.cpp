@@ -106,18 +106,26 @@ int lua_global_getTargetState(lua_State* L)
 
 // ---- handlers on objects -------------------------------------------------------------------
 
+// False (logged) unless the call has `expected` arguments and a live receiver.
+bool checkHandlerCall(lua_State* L, const char* name, int expected, const void* key)
+{
+    int argc = luabind::argumentCount(L);
+    if (argc != expected) {
+        platform::log("'%s' has wrong number of arguments: %d, was expecting %d\n", name, argc, expected);
+        return false;
+    }
+    if (key == nullptr) {
+        platform::log("%s: Invalid Native Object", name);
+        return false;
+    }
+    return true;
+}
+
 // registerZRScriptHandler(function, n) on an object whose handler key is `key`.
 int registerHandler(lua_State* L, const void* key)
 {
-    int argc = luabind::argumentCount(L);
-    if (argc != 2) {
-        platform::log("'registerZRScriptHandler' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
+    if (!checkHandlerCall(L, "registerZRScriptHandler", 2, key))
         return 0;
-    }
-    if (key == nullptr) {
-        platform::log("registerZRScriptHandler: Invalid Native Object");
-        return 0;
-    }
     if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3)) {
         platform::log("registerZRScriptHandler: expects a function and a number");
         return 0;
@@ -130,15 +138,8 @@ int registerHandler(lua_State* L, const void* key)
 
 int unregisterHandler(lua_State* L, const void* key)
 {
-    int argc = luabind::argumentCount(L);
-    if (argc != 1) {
-        platform::log("'unregisterZRScriptHandler' has wrong number of arguments: %d, was expecting %d\n", argc, 1);
+    if (!checkHandlerCall(L, "unregisterZRScriptHandler", 1, key))
         return 0;
-    }
-    if (key == nullptr) {
-        platform::log("unregisterZRScriptHandler: Invalid Native Object");
-        return 0;
-    }
     int n = luabind::Value<int>::get(L, 2);
     platform::ScriptHandlerRegistry::getInstance().removeObjectHandler(key, ScriptHandlerType::kScriptRegisteredBase + n);
     return 0;
@@ -235,16 +236,23 @@ void setField(lua_State* L, const char* key, const std::string& value)
     lua_setfield(L, -2, key);
 }
 
-// One id argument, or the count text; the records of these tables carry only their id today.
+// The record of the one id argument, or null (a malformed call logged).
 template <class Record, const Record* (CConfigData::*Get)(int) const>
-int idRecordGetter(lua_State* L, const char* name)
+const Record* recordOfIdArgument(lua_State* L, const char* name)
 {
     int argc = luabind::argumentCount(L);
     if (argc != 1 || !lua_isnumber(L, 2)) {
         platform::log("'%s' has wrong number of arguments: %d, was expecting %d\n", name, argc, 1);
-        return 0;
+        return nullptr;
     }
-    const Record* record = (configData(L)->*Get)(luabind::Value<int>::get(L, 2));
+    return (configData(L)->*Get)(luabind::Value<int>::get(L, 2));
+}
+
+// One id argument, or the count text; the records of these tables carry only their id today.
+template <class Record, const Record* (CConfigData::*Get)(int) const>
+int idRecordGetter(lua_State* L, const char* name)
+{
+    const Record* record = recordOfIdArgument<Record, Get>(L, name);
     if (record == nullptr)
         return 0;
     lua_createtable(L, 0, 1);
@@ -269,12 +277,8 @@ int lua_manual_CConfigData_getDrawData(lua_State* L)
 
 int lua_manual_CConfigData_GetCommonLanguage(lua_State* L)
 {
-    int argc = luabind::argumentCount(L);
-    if (argc != 1 || !lua_isnumber(L, 2)) {
-        platform::log("'GetCommonLanguage' has wrong number of arguments: %d, was expecting %d\n", argc, 1);
-        return 0;
-    }
-    const CommonLanguageConfigData* record = configData(L)->GetCommonLanguage(luabind::Value<int>::get(L, 2));
+    const CommonLanguageConfigData* record =
+        recordOfIdArgument<CommonLanguageConfigData, &CConfigData::GetCommonLanguage>(L, "GetCommonLanguage");
     if (record == nullptr)
         return 0;
     lua_createtable(L, 0, 3);
