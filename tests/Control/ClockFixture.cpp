@@ -3,16 +3,10 @@
 #include "AutoreleasePool.h"
 #include "ConstConfig.h"
 #include "CurrentWindow.h"
-#include "FileUtils.h"
-#include "GuideMgr.h"
 #include "LuaFunctionRefs.h"
 #include "MsgBoxMgr.h"
 #include "PopupMgr.h"
-#include "ScriptBindings.h"
-#include "ScriptEngineSlot.h"
 #include "ScriptHandlerRegistry.h"
-#include "ScriptMgr.h"
-#include "TableWriter.h"
 #include "TimeManager.h"
 #include "TimePassByManager.h"
 #include "TimerManager.h"
@@ -65,18 +59,8 @@ void ClockFixture::SetUp()
     platform::WallClock::pinSeconds(kStart);
     m_savedFps = GCONST.CURRENTFRAMEPERSECOND;
     GCONST.CURRENTFRAMEPERSECOND = 30;
-    platform::ScriptEngineSlot::removeScriptEngine();
-    g_ScriptMgr.reset();
-    ScriptBindings::reset();
-    for (int group = 0; group < ScriptBindings::kGroupCount; ++group)
-        ScriptBindings::setRegistrar(ScriptBindings::Group(group), [](lua_State*) {});
-    platform::ScriptHandlerRegistry::getInstance().forgetAll();
-    platform::FileUtils& files = platform::FileUtils::GetInstance();
-    files.reset();
-    files.setSearchPaths({package.path()});
-    files.setWritablePath(writable.path());
-    ASSERT_TRUE(testsupport::writeFile(package.file("locate.lua"), "-- marks the script folder\n"));
-    ASSERT_TRUE(testsupport::writeFile(package.file("lua/luaInit.lua"), "\n"));
+    ScriptFixture::SetUp();
+    writePackageFile("lua/luaInit.lua", "\n");
     ASSERT_NE(L(), nullptr);
     resetManagers();
     log = std::make_unique<platform::ScopedLogCapture>();
@@ -89,10 +73,7 @@ void ClockFixture::TearDown()
         m_window->release();
     platform::AutoreleasePool::getInstance().clear();
     platform::ScriptHandlerRegistry::getInstance().init();
-    platform::ScriptEngineSlot::removeScriptEngine();
-    g_ScriptMgr.reset();
-    ScriptBindings::reset();
-    platform::FileUtils::GetInstance().reset();
+    ScriptFixture::TearDown();
     GCONST.CURRENTFRAMEPERSECOND = uint8_t(m_savedFps);
     platform::WallClock::unpin();
     log.reset();
@@ -105,12 +86,6 @@ RecordingWindow& ClockFixture::window()
         g_pControl = m_window;
     }
     return *m_window;
-}
-
-lua_State* ClockFixture::L()
-{
-    g_ScriptMgr.getScriptEngine();
-    return ZRLuaEngine::currentState();
 }
 
 void ClockFixture::run(const std::string& chunk)
@@ -138,15 +113,6 @@ std::string ClockFixture::eval(const std::string& expression)
         out = lua_tostring(s, -1);
     lua_settop(s, top);
     return out;
-}
-
-int ClockFixture::refGlobal(const std::string& name)
-{
-    lua_State* s = L();
-    lua_getglobal(s, name.c_str());
-    int ref = platform::LuaFunctionRefs::ref_function(s, -1);
-    lua_pop(s, 1);
-    return ref;
 }
 
 int ClockFixture::liveRefs()
