@@ -1,20 +1,13 @@
 #include "ClockFixture.h"
 
 #include "AutoreleasePool.h"
+#include "ClockManagers.h"
 #include "ConstConfig.h"
 #include "CurrentWindow.h"
 #include "LuaFunctionRefs.h"
-#include "MsgBoxMgr.h"
-#include "PopupMgr.h"
 #include "ScriptHandlerRegistry.h"
-#include "TimeManager.h"
-#include "TimePassByManager.h"
-#include "TimerManager.h"
-#include "ToastMgr.h"
-#include "UIMgr.h"
 #include "WallClock.h"
 #include "ZRLuaEngine.h"
-#include "ZRServerTimerManager.h"
 
 #include <lua.hpp>
 
@@ -40,20 +33,6 @@ ScopedTimeZone::~ScopedTimeZone()
     tzset();
 }
 
-void ClockFixture::resetManagers()
-{
-    g_TimerManager.Clear();
-    MyTimer::g_timerid = 0;
-    g_TimeManager.ResetData();
-    g_TimePassByManager.ResetData();
-    g_ServerTimerManager.Clear();
-    g_MsgBoxMgr.reset();
-    g_ToastMgr.reset();
-    g_PopupMgr.setPopupNum(0);
-    g_UIMgr.setState(0);
-    g_pControl = nullptr;
-}
-
 void ClockFixture::SetUp()
 {
     platform::WallClock::pinSeconds(kStart);
@@ -62,13 +41,13 @@ void ClockFixture::SetUp()
     ScriptFixture::SetUp();
     writePackageFile("lua/luaInit.lua", "\n");
     ASSERT_NE(L(), nullptr);
-    resetManagers();
+    resetClockManagers();
     log = std::make_unique<platform::ScopedLogCapture>();
 }
 
 void ClockFixture::TearDown()
 {
-    resetManagers();
+    resetClockManagers();
     if (m_window != nullptr)
         m_window->release();
     platform::AutoreleasePool::getInstance().clear();

@@ -71,7 +71,6 @@ protected:
     std::unique_ptr<platform::ScopedLogCapture> log;
 
 private:
-    static void resetManagers();
     RecordingWindow* m_window = nullptr;
     int m_savedFps = 0;
 };
