@@ -329,6 +329,17 @@ T* self(lua_State* L)
     return name == nullptr ? nullptr : static_cast<T*>(platform::ScriptObjects::to(L, 1, name));
 }
 
+// The receiver; a dead or missing one raises "invalid 'cobj' in function '%s'" and does not
+// return.
+template <class T>
+T* liveSelf(lua_State* L)
+{
+    T* object = self<T>(L);
+    if (object == nullptr)
+        luaL_error(L, "invalid 'cobj' in function '%s'", functionName(L));
+    return object;
+}
+
 template <class Tuple, size_t... I>
 bool checkArgs(lua_State* L, int first, std::index_sequence<I...>)
 {

@@ -36,9 +36,7 @@ bool isTextOrNil(lua_State* L, int index)
 
 int msgBox_popMsgBox(lua_State* L)
 {
-    MsgBoxMgr* self = luabind::self<MsgBoxMgr>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    MsgBoxMgr* self = luabind::liveSelf<MsgBoxMgr>(L);
     int argc = luabind::argumentCount(L);
     if (argc != 2)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 2);
@@ -50,9 +48,7 @@ int msgBox_popMsgBox(lua_State* L)
 
 int toast_addToast(lua_State* L)
 {
-    ToastMgr* self = luabind::self<ToastMgr>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    ToastMgr* self = luabind::liveSelf<ToastMgr>(L);
     int argc = luabind::argumentCount(L);
     if (argc != 2)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 2);
