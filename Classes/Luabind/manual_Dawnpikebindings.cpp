@@ -445,6 +445,26 @@ CConfigDataEx* configDataEx(lua_State* L)
     return self != nullptr ? self : CConfigDataEx::getInstance();
 }
 
+const char* const kTableNotFound = "table [%s] not found in function %s\n";
+
+// The typed table named by argument 2 (its name in name), or null, logged with notFound: a
+// format given the table's name and the binding's.
+const CTableData* namedTable(lua_State* L, const char* notFound, std::string& name)
+{
+    name = luabind::Value<std::string>::get(L, 2);
+    const CTableData* table = configDataEx(L)->getTableData(name);
+    if (table == nullptr)
+        platform::log(notFound, name.c_str(), kGetValueName);
+    return table;
+}
+
+int pushCellOrRaise(lua_State* L, const CTableCell& cell)
+{
+    if (!pushTableCell(L, cell, 0))
+        return luaL_error(L, "error' in function 'getValueByRowIndxColName '\n");
+    return 1;
+}
+
 // getValue(table, keys..., column)
 int lua_manual_CConfigDataEx_getValue(lua_State* L)
 {
@@ -454,12 +474,10 @@ int lua_manual_CConfigDataEx_getValue(lua_State* L)
                       argc, 2);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table [%s] not found in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, kTableNotFound, name);
+    if (table == nullptr)
         return 0;
-    }
     CTableCell key;
     if (!buildKey(L, *table, 3, argc - 2, key))
         return 0;
@@ -469,9 +487,7 @@ int lua_manual_CConfigDataEx_getValue(lua_State* L)
         platform::log("'getValue' not find value,return nil");
         return 0;
     }
-    if (!pushTableCell(L, *cell, 0))
-        return luaL_error(L, "error' in function 'getValueByRowIndxColName '\n");
-    return 1;
+    return pushCellOrRaise(L, *cell);
 }
 
 // getValueByRowIndexColName(table, row index, column)
@@ -482,12 +498,10 @@ int lua_manual_CConfigDataEx_getValueByRowIndexColName(lua_State* L)
         platform::log("'getValueByRowIndexColName' has wrong number of arguments: %d, was expecting %d\n", argc, 3);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table [%s] not found in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, kTableNotFound, name);
+    if (table == nullptr)
         return 0;
-    }
     int rowIndex = luabind::Value<int>::get(L, 3);
     std::string column = luabind::Value<std::string>::get(L, 4);
     const CTableCell* cell = table->getValueByRowIndexColName(rowIndex, column);
@@ -496,9 +510,7 @@ int lua_manual_CConfigDataEx_getValueByRowIndexColName(lua_State* L)
                       rowIndex, column.c_str());
         return 0;
     }
-    if (!pushTableCell(L, *cell, 0))
-        return luaL_error(L, "error' in function 'getValueByRowIndxColName '\n");
-    return 1;
+    return pushCellOrRaise(L, *cell);
 }
 
 int pushRowOrRaise(lua_State* L, const CTableRow* row, const char* function)
@@ -521,12 +533,10 @@ int lua_manual_CConfigDataEx_getRowValue(lua_State* L)
         platform::log("'getRowValue' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table  not found [%s] in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, "table  not found [%s] in function %s\n", name);
+    if (table == nullptr)
         return 0;
-    }
     CTableCell key;
     if (!buildKey(L, *table, 3, argc - 1, key))
         return 0;
@@ -541,12 +551,10 @@ int lua_manual_CConfigDataEx_getRowValueByRowIndex(lua_State* L)
         platform::log("'getRowValueByRowIndex' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table [%s] not found in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, kTableNotFound, name);
+    if (table == nullptr)
         return 0;
-    }
     return pushRowOrRaise(L, table->getRowValueByRowIndex(luabind::Value<int>::get(L, 3)),
                           "lua_manual_Dawnpikebindings_CConfigDataEx_getRowValueByRowIndex");
 }
