@@ -157,6 +157,13 @@ public:
     void PutPersonBattelBuff(const PersonBattelBuff& row) { m_mapPersonBattelBuff[row.m_id] = row; }
     void PutFormation(int formationId, const std::vector<NPoint>& offsets) { m_mapFormation[formationId] = offsets; }
     void PutHeroPositionRows(const std::vector<std::vector<NPoint>>& rows) { m_vecHeroPos = rows; }
+    // The castle factor and castle level of (castle number a, castle parameter b).
+    void PutCastle(int a, int b, int factor, int level)
+    {
+        m_mapCastleFactor[b][a] = factor;
+        m_mapCastleLevel[b][a] = level;
+    }
+    void PutPersonBattleAttr(int a, int b, const BaseAttrDetail& row) { m_mapPersonBattleAttr[CompositeKey(a, b)] = row; }
 
     // Rows of every table, by a readable name, in declaration order (the battle host prints it).
     std::vector<std::pair<std::string, size_t>> GetTableSizes() const;

@@ -32,9 +32,6 @@ int FramesPerSecond()
     return GCONST.CURRENTFRAMEPERSECOND;
 }
 
-// The NPC kind of a troop group: one wave node brings every member of its list.
-constexpr int32_t kTroopGroupNpcKind = 7;
-
 } // namespace
 
 InterfaceGameMap::InterfaceGameMap()
@@ -654,7 +651,7 @@ void InterfaceGameMap::CalLevelResultInfo()
         int64_t perRound = 0;
         for (const PXNpcWaveDataNode& node : wave.nodes) {
             const NpcConfigData* npc = g_Config.GetNpcData(node.npctype);
-            perRound += (npc != nullptr && npc->m_kind == kTroopGroupNpcKind) ? int64_t(npc->m_members.size()) : 1;
+            perRound += (npc != nullptr && npc->m_kind == NpcKind::kTroopGroup) ? int64_t(npc->m_members.size()) : 1;
         }
         enemyTotal += perRound * wave.roundnum;
     }

@@ -45,6 +45,13 @@ constexpr const char* kTreeHeader = "sanguo_header";
 constexpr const char* kTreeNpc = "sanguo_npc";
 constexpr const char* kTreeManual = "sanguo_manual";
 
+// A record without a design name gives its unit no tree (there is none to build).
+void GiveTree(InterfaceBaseCharacter* unit, const std::string& name)
+{
+    if (!name.empty())
+        unit->AddBehaviorTree(name);
+}
+
 bool Contains(const std::vector<int>& list, int value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -556,7 +563,7 @@ void InterfaceGameMap::CreateArmyWave(int side, int waveIndex, const PXArmyWaveD
         const int lane = GetCloseRoadLine(side, point);
         soldier->SetPosLine(lane);
         soldier->SetOriginalPosLine(lane);
-        soldier->AddBehaviorTree(leader ? kTreeMember : choice->m_secondName);
+        GiveTree(soldier, leader ? kTreeMember : choice->m_secondName);
         soldier->SetBeHero(false);
         if (sprites)
             sprites->AddShadow(soldier->GetID(), 1);
@@ -586,7 +593,7 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateLevelNpcChar(const NpcConfigData
     const int line = lane != 0 ? lane : GetCloseRoadLine(side, point);
     unit->SetPosLine(line);
     unit->SetOriginalPosLine(line);
-    unit->AddBehaviorTree(isMember ? kTreeMember : config.m_treeName);
+    GiveTree(unit, isMember ? kTreeMember : config.m_treeName);
     if (InterfaceCharacterSpriteMgr* sprites = GetFitCharSpriteMgr())
         sprites->AddShadow(unit->GetID(), unit->IsBeHero() ? 2 : 1);
 
@@ -834,7 +841,7 @@ void InterfaceGameMap::CreateBuild()
         unit->SetHp(attr._xCurLife);
         if (config->m_deathAction > 0)
             unit->SetHasDeathAction(true);
-        unit->AddBehaviorTree(config->m_treeName);
+        GiveTree(unit, config->m_treeName);
         if (InterfaceBuffManager* buffs = GetFitBuffMgr())
             buffs->CreateHalo(unit, 0);
     }

@@ -466,7 +466,6 @@ public:
     void SetGrade(int32_t grade) { m_nGrade = grade; }
     int32_t GetRoleID() const { return m_nRoleID; }
     void SetRoleID(int32_t role) { m_nRoleID = role; }
-    void SetDressID(int32_t dress) { m_nDressID = dress; }
     void SetShowHp(bool show) { m_bShowHp = show; }
     // A mound: its dead unit and the level frame it goes at.
     void SetMoundMasterID(uint32_t id) { m_dwMoundMasterID = id; }

@@ -9,7 +9,9 @@
 
 #include "ConfigData.h"
 #include "ConstConfig.h"
+#include "CharFightAttribute.h"
 #include "CreationWorld.h"
+#include "FakeManagerWorld.h"
 #include "Log.h"
 
 using namespace testsupport;
@@ -547,6 +549,124 @@ TEST(WaveBattleInputTest, HeroOrderIsAStrictWeakOrder)
         ids.push_back(hero._HeroId);
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 5, 2, 4, 77, 88}));
     g_Config.Reset();
+}
+
+} // namespace
+
+namespace {
+
+// A hero of the battle input: the "QianLi" potential and the battle-wide buffs whose condition
+// its record meets change its attributes; a birth magic hides it while it plays.
+TEST_F(WaveCreationTest, HeroAttributesTakeThePotentialAndTheBuffsItsRecordMeets)
+{
+    CharBase base = MakeHero(101, 2, 1, 3, true); // job 2, camp 3
+    base.m_birthMagic = 66;
+    base.m_birthFrames = 12;
+    g_Config.PutCharBase(base);
+    struct BuffRow {
+        int id, condition, kind, mode, value;
+    };
+    const BuffRow rows[] = {
+        {1, 1, 2, 1, 50},      // always: attack + 50
+        {2, 4, 3, 2, 5000},    // camp 3: defence + half
+        {3, 3, 3, 1, 999},     // camp 2: not met
+        {4, 7, 1, 1, 100},     // job 2: hit points + 100, current ones too
+        {5, 6, 2, 1, 999},     // job 1: not met
+        {6, 1, 9, 3, 999},     // an unknown mode changes nothing
+    };
+    for (const BuffRow& r : rows) {
+        PersonBattelBuff row;
+        row.m_id = r.id;
+        row.m_values[0] = r.condition;
+        row.m_values[1] = r.kind;
+        row.m_values[2] = r.mode;
+        row.m_values[3] = r.value;
+        g_Config.PutPersonBattelBuff(row);
+    }
+    for (int id : {1, 2, 3, 4, 5})
+        map.AddBattelBuff(id);
+    map.State().m_copyBuffId = 6;
+    map.State().m_battleType = 2;
+    map.State().m_qianLiBuffType = 2; // attack
+    map.State().m_qianLiBuffValue = 1000;
+    TestDamageManager damage(map, map.mgr, map.buffMgr);
+    map.damageMgrOverride = &damage;
+
+    PXPlayAttr hero;
+    hero._HeroId = 101;
+    hero._Grade = 4;
+    hero._Level = 30;
+    hero._AttrDetail._xLife = hero._AttrDetail._xCurLife = 1000;
+    hero._AttrDetail.nAttack = 200;
+    hero._AttrDetail.nDefense = 80;
+    for (int i = 0; i < 30; ++i)
+        map.AddMapLevelFrames();
+    InterfaceBaseCharacter* unit = map.CreateCharByData(base, hero, NPoint(320, 320), 0, 2);
+    ASSERT_NE(unit, nullptr);
+    const CharFightAttribute* record = damage.GetFightAttr(unit->GetID());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->base.nAttack, 200 * 11000 / 10000 + 50);
+    EXPECT_EQ(record->base.nDefense, 80 + 40);
+    EXPECT_EQ(record->base._xLife, 1100);
+    EXPECT_EQ(unit->GetHp(), 1100);
+    EXPECT_EQ(unit->GetGrade(), 4);
+    EXPECT_EQ(unit->GetLevel(), 30);
+    EXPECT_TRUE(unit->IsBeHero());
+    EXPECT_EQ(map.mgr.GetHeroSet().count(unit->GetID()), 1u);
+    // The birth magic: hidden until level frame 30 + 12, the magic shown on the hero.
+    EXPECT_EQ(unit->GetState(), CHARSTATE_HIDDEN);
+    EXPECT_EQ(unit->GetIdleHidFrames(), 42u);
+    EXPECT_EQ(countCallsStartingWith(map.calls, "CreateMagic(66,"), 1);
+    map.damageMgrOverride = nullptr;
+}
+
+// A level NPC: its record's attributes, fight power, level and death action; the special boss's
+// hit points; the castle's extra attributes in a castle fight.
+TEST_F(WaveCreationTest, LevelNpcAttributes)
+{
+    NpcConfigData row = MakeNpc(2003, 3, 6000);
+    row.m_attr.m_attack = 300;
+    row.m_fightPower = 4321;
+    row.m_level = 12;
+    row.m_deathAction = 1;
+    row.m_castleAttrId = 7;
+    g_Config.PutNpcData(row);
+    TestDamageManager damage(map, map.mgr, map.buffMgr);
+    map.damageMgrOverride = &damage;
+
+    InterfaceBaseCharacter* plain = map.CreateLevelNpcChar(row, 1, NPoint(640, 320), 3, false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetHp(), 6000);
+    EXPECT_EQ(plain->GetFightPower(), 4321);
+    EXPECT_EQ(plain->GetLevel(), 12);
+    EXPECT_TRUE(plain->HasDeathAction());
+    EXPECT_EQ(plain->GetPosLine(), 3);
+    EXPECT_EQ(countCalls(map.calls, "AddShadow(" + std::to_string(plain->GetID()) + ",2)"), 1);
+
+    map.SetSpecailBossInfo(2003, "90000000000", "45000000000");
+    InterfaceBaseCharacter* boss = map.CreateLevelNpcChar(row, 1, NPoint(640, 320), 3, false);
+    EXPECT_EQ(boss->GetHpMax(), 90000000000LL);
+    EXPECT_EQ(boss->GetHp(), 45000000000LL);
+    map.SetSpecailBossInfo(0, "0", "0");
+
+    // Castle fight: the person base-attribute row of (attribute id, castle level), scaled by the
+    // castle factor, is added.
+    map.State().m_battleType = 5;
+    map.State().m_castleNumber = 2;
+    map.State().m_castleParameter = 9;
+    g_Config.PutCastle(2, 9, 5000, 4);
+    BaseAttrDetail extra;
+    extra.m_hp = 1000;
+    extra.m_attack = 100;
+    g_Config.PutPersonBattleAttr(7, 4, extra);
+    ASSERT_EQ(g_Config.GetCastleFactor(2, 9), 5000);
+    InterfaceBaseCharacter* castle = map.CreateLevelNpcChar(row, 1, NPoint(640, 320), 3, false);
+    const CharFightAttribute* record = damage.GetFightAttr(castle->GetID());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->base.nAttack, 300 + 50);
+    EXPECT_EQ(castle->GetHpMax(), 6000 + 500);
+    EXPECT_EQ(castle->GetHp(), 6000 + 500);
+    map.damageMgrOverride = nullptr;
 }
 
 } // namespace

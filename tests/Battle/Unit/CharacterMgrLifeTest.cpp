@@ -281,3 +281,30 @@ TEST_F(CharacterMgrLifeTest, RemovalDropsBuffsAndHaloAndReleasesTheCell)
 }
 
 } // namespace
+
+namespace {
+
+// Anger comes back every third level frame: base 25 with a gain of half gives (25 + 12) / 10 = 3
+// each time; the fraction runs 5000, 10000 (kept, not carried), then 15000, which carries one
+// whole (38 / 10 is still 3) and keeps 5000.
+TEST_F(CharacterMgrLifeTest, AngerRecoversEveryThirdLevelFrameWithItsCarriedFraction)
+{
+    CharBase base = MakeHero(101, 1, 1, 1, true);
+    base.m_angerRecoverBase = 25;
+    g_Config.PutCharBase(base);
+    InterfaceBaseCharacter* unit = map.mgr.CreateChar(base, 1, 0, 320, 320, 0);
+    unit->SetRealAngerAddPercent(5000);
+    std::vector<int32_t> anger;
+    for (int frame = 0; frame < 12; ++frame) {
+        unit->RecoverAnger();
+        anger.push_back(unit->GetAnger());
+        map.AddMapLevelFrames();
+    }
+    EXPECT_EQ(anger, (std::vector<int32_t>{0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9}));
+    unit->SetAnger(999);
+    AdvanceLevel(3);
+    unit->RecoverAnger();
+    EXPECT_EQ(unit->GetAnger(), 1000) << "held at the maximum";
+}
+
+} // namespace

@@ -75,7 +75,7 @@ InterfaceBaseCharacter* CreationCharacterMgr::CreatePXHuman(uint32_t id, const s
     unit->SetModelName(modelName);
     unit->SetHeroID(heroId);
     unit->SetScale(scale);
-    unit->SetDressID(dress);
+    unit->SetDress(dress);
     RegisterCharacter(unit);
     return unit;
 }
