@@ -290,7 +290,7 @@ bool ServerBattleTest::BatteleInit(BattleAsynStruct& task, std::string& reason)
         map.GetFormationPos(side) = task._formationPos[side];
         map.GetFormationProperty(side) = task._formationProperty[side];
     }
-    // MERGE_ATTR_PENDING map.MergeAttrByFormation();
+    map.MergeAttrByFormation();
     // 4. Mentor, weather, luck, battle-wide buffs.
     map.SetMingShiData(task._mingshiLvl, task._mingshiId, task._mingshiTimes);
     map.SetWeatherID(task._weatherID);

@@ -19,11 +19,13 @@
 #include "FileUtils.h"
 #include "LevelXmlWriter.h"
 #include "Log.h"
+#include "PXBehaviorManager.h"
 #include "PXLevelData.h"
 #include "PXLevelReader.h"
 #include "ProcessDataGuard.h"
 #include "ServerBattleTest.h"
 #include "TempDir.h"
+#include "XmlElementWriter.h"
 
 using namespace testsupport;
 
@@ -44,6 +46,7 @@ public:
         platform::FileUtils::GetInstance().setSearchPaths({data.path()});
         ASSERT_GT(GCONST.init(), 0);
         g_Config.init();
+        ASSERT_NE(g_behaviorMgr.LoadBehaviorFile(), 0);
         ASSERT_NE(g_Config.GetCopyConfigData(kSampleCopy), nullptr);
         const CopyConfigData* copy = g_Config.GetCopyConfigData(kSampleCopy);
         levelPath = data.file(PXLevelReader::GetLevelPath(copy->m_stageValue2, copy->m_stageValue3, copy->m_stageValue1));
@@ -51,6 +54,7 @@ public:
     void TearDown() override
     {
         ServerBattleTest::DestroyInstance();
+        g_behaviorMgr.Clear();
         g_Config.Reset();
         GCONST.Reset();
         platform::FileUtils::GetInstance().setSearchPaths({});
@@ -316,6 +320,54 @@ TEST_F(ServerBattleTestTest, AContinuedBattleEndsWithTaskIdZeroAndTheWorkerThenT
     ASSERT_EQ(collected.size(), 1u);
     EXPECT_EQ(collected[0].taskId, 12);
     EXPECT_EQ(collected[0].result, BattleResult::kLost);
+}
+
+TEST_F(ServerBattleTestTest, FormationWavesFightUnderTheirGroupLeadersToTheEnd)
+{
+    // Two rounds of five spearmen in formation 1 under a group leader, against one strong hero.
+    LevelXmlWriter level;
+    level.level("selfbuild", "0").level("targetbuild", "0");
+    level.level("successcondition", std::to_string(LevelEndCondition::kEnemyUnitsDead));
+    level.level("failedcondition", std::to_string(LevelEndCondition::kTimeLimit | LevelEndCondition::kOwnHeroesDead));
+    level.level("failtime", "120").level("heroborntype", "0").level("heroborn_delaytime", "0");
+    level.npcWave(XmlElementWriter("NpcWave")
+                      .attr("index", 1)
+                      .attr("delaytime", 1)
+                      .attr("intertime", 5)
+                      .attr("roundnum", 2)
+                      .attr("npctype", "2001")
+                      .attr("zhenxing", "1")
+                      .attr("bornpos", "2")
+                      .attr("nextindex", ""));
+    ASSERT_TRUE(level.write(levelPath));
+    auto record = [] {
+        auto task = Record(3, kSampleCopy, "[5,6]");
+        AttrDetail& attr = task->_playerData[0].vHero[0]._AttrDetail;
+        attr._xLife = attr._xCurLife = 5000000;
+        attr.nAttack = 30000;
+        attr.nDefense = 3000;
+        return task;
+    };
+    ServerBattleTest* runner = ServerBattleTest::GetInstance();
+    auto first = record();
+    first->_callback = [this](const BattleResult& r, const std::string&) { collected.push_back(r); };
+    auto second = record();
+    second->_callback = first->_callback;
+    runner->PushSingleTask(std::move(first));
+    runner->PushSingleTask(std::move(second));
+    const auto results = Collect(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].result, BattleResult::kWon) << results[0].text << " hp " << results[0].side0Heroes.at(1001).hp << " dmg " << results[0].side0Heroes.at(1001).damage << " n1 " << results[0].side1Heroes.size() << " frames " << results[0].levelFrames;
+    EXPECT_EQ(results[0].endCode, LevelEndCondition::kEnemyUnitsDead);
+    EXPECT_EQ(results[1].result, results[0].result);
+    EXPECT_EQ(results[1].levelFrames, results[0].levelFrames);
+    EXPECT_EQ(results[1].side0Heroes.at(1001).damage, results[0].side0Heroes.at(1001).damage);
+    EXPECT_EQ(results[1].side0Heroes.at(1001).hp, results[0].side0Heroes.at(1001).hp);
+    // Leaders came from the map's pool and all went back at the level end.
+    uint32_t inUse = 0, peak = 0, bytes = 0;
+    g_ServerGameMap.GetDebugInfo_CServerGroupHeader(inUse, peak, bytes);
+    EXPECT_GE(peak, 1u);
+    EXPECT_EQ(inUse, 0u);
 }
 
 } // namespace
