@@ -39,11 +39,12 @@ struct BaseConfigData {
     int32_t m_jiNeng2Skill = 0;     // skill slot 25
     int32_t m_jiNeng5Skill = 0;     // skill slot 26
     uint32_t m_antiBuffFlags = 0;   // state bits
-    int32_t m_value28 = 0;
+    int32_t m_value28 = 0;          // value 28: anger recovery base (tenths of anger per recovery)
     int32_t m_value29 = 0;
     int32_t m_comboSpeeds[5] = {};  // five ints: combo speeds in ten-thousandths
 
     bool IsMelee() const { return m_meleeFlag == 1; }
+    int32_t GetAngerRecoverBase() const { return m_value28; }
 };
 
 struct CharBase : BaseConfigData {

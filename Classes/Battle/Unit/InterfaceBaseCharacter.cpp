@@ -237,11 +237,6 @@ void InterfaceBaseCharacter::SetNeedDisapper(bool disappear) {
     if (disappear && m_pCharMgr) m_pCharMgr->AddDisappearArray(m_dwID);
 }
 
-void InterfaceBaseCharacter::SetShowForceAttack(bool show) {
-    m_bShowForceAttack = show;
-    if (show) m_bHasShowForceAttack = true;
-}
-
 // ---- Combo bookkeeping ------------------------------------------------------------------
 
 void InterfaceBaseCharacter::AddComboAttackInfo(uint32_t attacker, int32_t skill,
@@ -815,50 +810,4 @@ void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& /*tree
 
 void InterfaceBaseCharacter::SaveToFile(const std::string& text) {
     if (InterfaceGameMap* map = GetFitGameMap()) map->SaveToFile(text);
-}
-
-// ---- Hit points, anger, hit tests and marks ---------------------------------------------
-
-int64_t InterfaceBaseCharacter::ChangeHp(int64_t delta) {
-    // Outside data may carry any amount: keep the subtraction defined and within 0 .. maximum.
-    int64_t hp = m_xHp;
-    if (delta > 0)
-        hp = hp < INT64_MIN + delta ? INT64_MIN : hp - delta;
-    else if (delta < 0)
-        hp = hp > INT64_MAX + delta ? INT64_MAX : hp - delta;
-    const int64_t oldHp = m_xHp;
-    m_xHp = std::max<int64_t>(0, std::min(hp, m_xHpMax));
-    if (HasColor(Color::kCrazyEye) && m_pBuffMgr) m_pBuffMgr->DealCrazyEye(m_dwID, m_xHpMax, oldHp, m_xHp);
-    return m_xHp;
-}
-
-void InterfaceBaseCharacter::ChangeAnger(int32_t delta, bool lucky) {
-    int64_t gain = delta;
-    if (lucky && delta > 0) {
-        InterfaceGameMap* map = GetFitGameMap();
-        if (map && map->CanLuckyHappen(m_nOriginalSide)) gain *= 2;
-    }
-    const int64_t anger = std::max<int64_t>(0, std::min<int64_t>(int64_t(m_nAnger) + gain, m_nAngerMax));
-    m_nAnger = static_cast<int32_t>(anger);
-    if (delta != 0) m_bNeedUpdateInfo = true;
-}
-
-void InterfaceBaseCharacter::RecoverHeiPing() {
-    InterfaceGameMap* map = GetFitGameMap();
-    if (!m_bHeiPing || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
-    m_bHeiPing = false;
-    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
-}
-
-void InterfaceBaseCharacter::RecoverHighlight() {
-    InterfaceGameMap* map = GetFitGameMap();
-    if (!m_bHighlight || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
-    m_bHighlight = false;
-    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
-}
-
-void InterfaceBaseCharacter::RecoverHighlightByHighLight() {
-    if (!m_bHighLightByLinkSkill) return;
-    m_bHighLightByLinkSkill = false;
-    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
 }
