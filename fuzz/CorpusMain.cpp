@@ -5,6 +5,8 @@
 // weather row that was quadratic, the master that listed itself thousands of times).
 
 #include "BattleAsynStruct.h"
+#include "BehaviorDesignWriter.h"
+#include "BehaviorTreeBuilder.h"
 #include "FuzzInputs.h"
 #include "GridFileWriter.h"
 #include "HostileInput.h"
@@ -148,6 +150,38 @@ std::string sampleRecord(const fs::path& scratch)
     return bytes;
 }
 
+// Behaviour designs: the selector byte (even a design, odd the list), then the file.
+void behaviorDesigns(const fs::path& data)
+{
+    using namespace testsupport;
+    const std::string design(1, '\0');
+    const std::string list(1, '\1');
+    for (const fs::path& file : samples(data / "AIBehavior", ".xml"))
+        seed("behavior_design", file.filename().string(),
+             (file.filename() == "filelist.xml" ? list : design) + readFile(file));
+    xmlRegressions("behavior_design", "Behavior");
+    regression("behavior_design", "self-reference",
+               design + DesignFile({Selector({Reference("d"), Sequence({Reference("d"), Action("Idle")})})}));
+    regression("behavior_design", "leaf-parent", design + DesignFile({Action("Idle"), Sequence({Action("Attack")})}));
+    regression("behavior_design", "methods",
+               design + "<Behavior><Node Class=\"Behaviac.Design.Nodes.Behavior\"><Connector>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Sequence\"><Connector>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"X::A\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"X::A)(\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"(\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"\"/>"
+                        "<Node Class=\"PluginBehaviac.Nodes.Action\" Method=\"Attack()\"/>"
+                        "</Connector></Node></Connector></Node></Behavior>");
+    DesignNode deep = Action("Idle");
+    for (int i = 0; i < 120; ++i)
+        deep = Not({deep});
+    regression("behavior_design", "deep", design + DesignFile({deep}));
+    regression("behavior_design", "long-siblings",
+               design + DesignFile({Sequence(std::vector<DesignNode>(BehaviorTreeBuilder::kMaxVisits + 10, Action("Idle")))}));
+    regression("behavior_design", "list-escapes",
+               list + DesignList({"../d.xml", "/etc/passwd", "d.xml", "sub/../../d.xml", ""}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,6 +245,7 @@ int main(int argc, char** argv)
     magicRegressions();
     seed("battle_record", "record", sampleRecord(g_out));
     xmlRegressions("battle_record", "BattleAsynStruct");
+    behaviorDesigns(data);
 
     // Texts.
     seed("ungzip", "reply", gzipOf("line 1 of the reply body\nline 2 of the reply body\n"));
@@ -220,6 +255,11 @@ int main(int argc, char** argv)
     seed("seed_text", "list", "[1,2,3]");
     seed("seed_text", "bases", "7 0x10 010");
     seed("seed_text", "empty", "[]");
+    // Zone byte 22 is +8 hours, 14 is 0.
+    seed("date_text", "full", "\x16" "1970 01 01 08 00 00");
+    seed("date_text", "short", "\x0e" "2020 1 2");
+    seed("date_text", "blanks", "\x00" "  2024   12 31 23 59 59 7 ");
+    seed("date_text", "huge", "\x1c" "99999999999999999999 -99999999999999999999 2147483647 -2147483648 1 1");
 
     // Path grids: the sample, the smallest and largest grids, a full one, and refused headers.
     seed("grid_file", "12iPad.map", readFile(data / "physicsBin" / "12iPad.map"));

@@ -30,4 +30,7 @@ constexpr const char* kLevelFile = "Chapter/Chapter1/Chapter_1_level_1.xml";
 constexpr const char* kMapName = "m";
 constexpr const char* kMapFile = "PXMap/pic/m/m.tmx";
 
+constexpr const char* kDesignList = "AIBehavior/filelist.xml";
+constexpr const char* kDesignFile = "AIBehavior/d.xml";
+
 } // namespace fuzzing

@@ -1,6 +1,7 @@
 #include "GuideData.h"
 
 #include "ConfigDataEx.h"
+#include "CurrentWindow.h"
 #include "Log.h"
 #include "LuaFuncProxy.h"
 #include "ScriptHandlerType.h"
@@ -13,8 +14,6 @@
 CGuideData g_GuideData;
 
 namespace {
-
-CGuideData::WindowProvider g_windowProvider = nullptr;
 
 CGuideData::FlagsSink& flagsSink()
 {
@@ -36,11 +35,6 @@ std::string bitString(uint32_t word)
 CGuideData* CGuideData::getInstance()
 {
     return &g_GuideData;
-}
-
-void CGuideData::setWindowProvider(WindowProvider provider)
-{
-    g_windowProvider = provider;
 }
 
 void CGuideData::setFlagsSink(FlagsSink sink)
@@ -235,7 +229,7 @@ bool CGuideData::checkLoaded() const
 
 void CGuideData::sendMsg(uint32_t id, uint32_t a) const
 {
-    ZRUIWindow* window = g_windowProvider != nullptr ? g_windowProvider() : nullptr;
+    ZRUIWindow* window = g_pControl;
     if (window == nullptr) {
         platform::log("CGuideData: no current window for message %u (%u)", id, a);
         return;

@@ -103,10 +103,8 @@ public:
     // the next one (handler 10078, the frame time).
     void update(float dt);
 
-    // The window that receives the messages: the shell's current window, which the client shell
-    // provides; without a provider (or a window) the messages are only logged.
-    using WindowProvider = ZRUIWindow* (*)();
-    static void setWindowProvider(WindowProvider provider);
+    // The messages go to the current window (g_pControl); while there is none they are only
+    // logged.
     // Stands in for the network object's SEND_GuideData, which sends nothing either.
     using FlagsSink = std::function<void(const FlagList&, const FlagList&, const FlagList&)>;
     static void setFlagsSink(FlagsSink sink);

@@ -12,6 +12,7 @@
 #include "Magic_Show_s.h"
 #include "PlatformBindings.h"
 #include "ServerStringUtil.h"
+#include "TimerQueueBindings.h"
 #include "ZRFileUtils.h"
 #include "ZRLayer.h"
 #include "ZRLayout.h"
@@ -833,6 +834,7 @@ int register_all_auto_Dawnpikebindings_QELO(lua_State* L)
     luabind::declareType<ZRUtil>(L, "ZRUtil");
     luabind::declareType<ServerStringUtil>(L, "ServerStringUtil");
     declare_control_types(L);
+    declare_timer_queue_types(L);
 
     register_platform_bindings(L);
     // The fixed order; classes that do not exist yet are registered by the work that builds them.
@@ -856,6 +858,15 @@ int register_all_auto_Dawnpikebindings_QELO(lua_State* L)
     lua_register_auto_Dawnpikebindings_QELO_CPhysicsLayer(L);
     lua_register_auto_Dawnpikebindings_QELO_CGuideData(L);
     lua_register_auto_Dawnpikebindings_QELO_CDirtyWords(L);
+    lua_register_auto_Dawnpikebindings_QELO_TimerManager(L);
+    lua_register_auto_Dawnpikebindings_QELO_TimeManager(L);
+    lua_register_auto_Dawnpikebindings_QELO_TimePassByManager(L);
+    lua_register_auto_Dawnpikebindings_QELO_ZRServerTimerManager(L);
+    lua_register_auto_Dawnpikebindings_QELO_MsgBoxMgr(L);
+    lua_register_auto_Dawnpikebindings_QELO_ToastMgr(L);
+    lua_register_auto_Dawnpikebindings_QELO_PopupMgr(L);
+    lua_register_auto_Dawnpikebindings_QELO_UIMgr(L);
+    lua_register_auto_Dawnpikebindings_QELO_GuideMgr(L);
     lua_register_auto_Dawnpikebindings_QELO_ServerStringUtil(L);
 
     tolua_endmodule(L);

@@ -16,6 +16,7 @@
 #include "ScriptHandlerType.h"
 #include "ScriptObjects.h"
 #include "TableData.h"
+#include "TimerQueueBindings.h"
 #include "WindowMessage.h"
 #include "ZRLuaHandler.h"
 #include "ZRUIWindow.h"
@@ -618,8 +619,11 @@ int register_all_manual_Dawnpikebindings(lua_State* L)
     (void)hasClass(L, "CMonsterAIMgr");
     (void)hasClass(L, "CMapPathFinder");
     register_manual_CGuideData(L);
+    register_manual_TimerManager(L);
     addMethod(L, "ServerStringUtil", "parseJsonForLua", lua_manual_ServerStringUtil_parseJsonForLua);
     (void)hasClass(L, "CharacterSpriteMgr");
     register_manual_CDirtyWords(L);
+    register_manual_TimeManager(L);
+    register_manual_TimePassByManager(L);
     return 1;
 }

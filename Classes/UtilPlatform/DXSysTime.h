@@ -1,6 +1,7 @@
 #pragma once
-// Wall-clock reads, and the device-frame clock (frames drawn since start) that the waiting
-// indicator and the HTTP retries time themselves by. Never used by battle code.
+// Wall-clock reads (through the platform wall clock, which tests pin), and the device-frame
+// clock (frames drawn since start) that the waiting indicator and the HTTP retries time
+// themselves by. Never used by battle code.
 
 #include <cstdint>
 

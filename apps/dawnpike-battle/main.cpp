@@ -1,6 +1,7 @@
 // dawnpike-battle: the command-line host of the headless battle runner.
-//   dawnpike-battle --data DIR    load the constants, every table, the magic definitions and
-//                                 the levels of the game data in DIR and print what was read
+//   dawnpike-battle --data DIR    load the constants, every table, the magic definitions, every
+//                                 level, map and behaviour design of the game data in DIR and
+//                                 print what was read
 
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
@@ -8,6 +9,7 @@
 #include "FileUtils.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
+#include "PXBehaviorManager.h"
 #include "PXLevelData.h"
 #include "PXLevelReader.h"
 #include "PXMapReader.h"
@@ -17,8 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,26 @@ bool printLevels()
     return ok;
 }
 
+// The nodes of a tree held as first-child and next-sibling links, counted without recursion.
+template <class Node, class FirstChild, class NextSibling>
+size_t countTreeNodes(const Node* first, FirstChild firstChild, NextSibling nextSibling)
+{
+    size_t count = 0;
+    std::vector<const Node*> pending;
+    if (first != nullptr)
+        pending.push_back(first);
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        ++count;
+        if (const Node* next = nextSibling(node))
+            pending.push_back(next);
+        if (const Node* child = firstChild(node))
+            pending.push_back(child);
+    }
+    return count;
+}
+
 // The magic definitions of "magicfile.xml" and the visual units they name.
 bool printMagic()
 {
@@ -92,23 +114,31 @@ bool printMagic()
         return false;
     }
     size_t nodes = 0;
-    for (const auto& root : InterfaceMagicSpriteMgr::GetMagicRoots()) {
-        // Count the nodes of the tree without recursion.
-        std::vector<const Magic_Node_s*> pending;
-        if (root.second->tree->child)
-            pending.push_back(root.second->tree->child);
-        while (!pending.empty()) {
-            const Magic_Node_s* n = pending.back();
-            pending.pop_back();
-            ++nodes;
-            if (n->next)
-                pending.push_back(n->next);
-            if (n->child)
-                pending.push_back(n->child);
-        }
-    }
+    for (const auto& root : InterfaceMagicSpriteMgr::GetMagicRoots())
+        nodes += countTreeNodes<Magic_Node_s>(
+            root.second->tree->child, [](const Magic_Node_s* n) { return n->child; },
+            [](const Magic_Node_s* n) { return n->next; });
     std::printf("magic: %s: %zu definitions, %zu nodes, %zu units\n", InterfaceMagicSpriteMgr::kMagicFile,
                 InterfaceMagicSpriteMgr::GetMagicRoots().size(), nodes, InterfaceMagicSpriteMgr::GetMagicUnits().size());
+    return true;
+}
+
+// The behaviour designs "AIBehavior/filelist.xml" lists, one line each.
+bool printBehaviorDesigns()
+{
+    if (g_behaviorMgr.LoadBehaviorFile() == 0) {
+        std::fprintf(stderr, "dawnpike-battle: AIBehavior/filelist.xml is missing or unusable\n");
+        return false;
+    }
+    std::printf("behaviour designs:\n");
+    for (const auto& entry : g_behaviorMgr.GetRoots()) {
+        const Behavior_Tree_Node* root = entry.second->GetRoot();
+        const size_t nodes = countTreeNodes<Behavior_Tree_Node>(
+            root != nullptr ? root->GetFirstChild() : nullptr,
+            [](const Behavior_Tree_Node* n) { return n->GetFirstChild(); },
+            [](const Behavior_Tree_Node* n) { return n->GetNextSibling(); });
+        std::printf("  %-48s agent %s, %zu nodes\n", entry.first.c_str(), entry.second->GetAgentType().c_str(), nodes);
+    }
     return true;
 }
 
@@ -157,5 +187,7 @@ int main(int argc, char** argv)
         return 1;
     if (!printMagic())
         return 1;
-    return printLevels() ? 0 : 1;
+    const bool levels = printLevels();
+    const bool designs = printBehaviorDesigns();
+    return levels && designs ? 0 : 1;
 }

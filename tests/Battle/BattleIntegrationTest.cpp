@@ -4,11 +4,12 @@
 // One hero per side walks its lane, meets the other, and they fight until one dies. The same
 // seed text must give the same battle frame by frame, down to the count of random words drawn.
 //
-// The behaviour trees are not built yet: each hero's tree is one scripted leaf that makes the
-// simplest decision a fighting hero's tree makes, through the unit's own operations (attack a
-// target in range, else walk at the nearest enemy hero once inside the battle, else walk the
-// lane). The skill hits are not built either: the animator stand-in's hit frame hands the
-// current target the action's skill through the damage manager.
+// Each hero decides either with the sample behaviour design it names, built from the sample
+// data's design files, or with one scripted leaf that makes the simplest decision a fighting
+// hero's tree makes, through the unit's own operations (attack a target in range, else walk at
+// the nearest enemy hero once inside the battle, else walk the lane). The skill hits are not
+// built: the animator stand-in's hit frame hands the current target the action's skill through
+// the damage manager.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "IntegrationWorld.h"
 #include "Log.h"
 #include "MapBlockGrid.h"
+#include "PXBehaviorManager.h"
 
 using namespace testsupport;
 
@@ -34,13 +36,17 @@ struct Matchup {
     const char* name;
     int heroes[2];    // side 0, side 1
     int laneShift;    // pixels the right hero starts off its anchor's lane
+    const char* design; // the heroes' behaviour design; null for the scripted decision
 };
 
-// 1001 and 1003 melee (1001 combos), 1002 ranged; the last pair starts on different lanes.
+// 1001 and 1003 melee (1001 combos), 1002 ranged; the third pair starts on different lanes.
 const Matchup kMatchups[] = {
-    {"MeleeDuel", {1001, 1003}, 0},
-    {"RangedAgainstMelee", {1002, 1003}, 0},
-    {"MeleeOnOtherLanes", {1001, 1003}, 120},
+    {"MeleeDuel", {1001, 1003}, 0, nullptr},
+    {"RangedAgainstMelee", {1002, 1003}, 0, nullptr},
+    {"MeleeOnOtherLanes", {1001, 1003}, 120, nullptr},
+    {"MeleeDuelByDesign", {1001, 1003}, 0, "sanguo_npc"},
+    {"RangedAgainstMeleeByDesign", {1002, 1003}, 0, "sanguo_npc"},
+    {"MeleeOnOtherLanesByDesign", {1001, 1003}, 120, "sanguo_npc"},
 };
 
 // What a fighting hero's tree decides when it is asked.
@@ -127,8 +133,15 @@ bool RunBattle(Battle& battle, const std::string& seed)
     battle.hero[1] = map.CreateHero(heroes[1], 1, battle.start[1].x, battle.start[1].y, Fighter(5000, 950, 150));
     if (!battle.hero[0] || !battle.hero[1])
         return false;
-    for (IntegrationUnit* unit : battle.hero)
-        unit->SetBehaviorTree(MakeScriptedTree(Decide));
+    for (IntegrationUnit* unit : battle.hero) {
+        if (battle.matchup.design == nullptr) {
+            unit->SetBehaviorTree(MakeScriptedTree(Decide));
+            continue;
+        }
+        unit->AddBehaviorTree(battle.matchup.design);
+        if (!unit->HasBehaviorTree())
+            return false;
+    }
 
     for (int frame = 0; frame < kFrames; ++frame) {
         bool wasAttacking[2];
@@ -168,9 +181,11 @@ protected:
         GCONST.init();
         g_Config.preInit();
         g_Config.init();
+        g_behaviorMgr.LoadBehaviorFile();
     }
     static void TearDownTestSuite()
     {
+        g_behaviorMgr.Clear();
         g_Config.Reset();
         GCONST.Reset();
         platform::FileUtils::GetInstance().reset();

@@ -1,6 +1,7 @@
 #include "GuideData.h"
 
 #include "ConfigDataEx.h"
+#include "CurrentWindow.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "LuaFunctionRefs.h"
@@ -78,7 +79,7 @@ protected:
                         .writeFile(dbc + "configfiles.dbc"));
         ASSERT_TRUE(g_ConfigEx.init());
         g_window = new RecordingWindow();
-        CGuideData::setWindowProvider([]() -> ZRUIWindow* { return g_window; });
+        g_pControl = g_window;
         CGuideData::setFlagsSink([this](const CGuideData::FlagList& open, const CGuideData::FlagList&,
                                         const CGuideData::FlagList&) { m_sentOpenFlags.push_back(open); });
         g_GuideData.ClearAllData();
@@ -88,7 +89,7 @@ protected:
     {
         g_GuideData.ClearAllData();
         g_GuideData.SetQueueSize(0);
-        CGuideData::setWindowProvider(nullptr);
+        g_pControl = nullptr;
         g_window->release();
         g_window = nullptr;
         CGuideData::setFlagsSink(nullptr);
@@ -449,7 +450,7 @@ TEST_F(GuideDataTest, IdleFramesAskTheScriptsForTheNextGroup)
 
 TEST_F(GuideDataTest, WithoutAWindowTheMessagesAreOnlyLogged)
 {
-    CGuideData::setWindowProvider(nullptr);
+    g_pControl = nullptr;
     load({0x40000000u}, {0}, {0});
     ASSERT_TRUE(m_guide.DoGroup(2));
     EXPECT_TRUE(m_log.contains("CGuideData: no current window for message 1875 (327680)")) << m_log.text();

@@ -221,6 +221,38 @@ const ClassSurface kSurfaces[] = {
             "UTF8_getStringLength", "MD5", "parseJsonForLua",
         },
         {}},
+    {"TimerManager",
+        {
+            "GetInstance", "getInstance", "addTimerScriptFunc", "removeTimerById", "removeTimerByType",
+            "getTimersByType", "update", "Clear", "secondsToString", "getTimeZone", "getTimeStringByTimeZone",
+            "getTimeByDateStrWithTimeZone",
+        },
+        {}},
+    {"TimeManager",
+        {
+            "GetInstance", "getInstance", "syncServerTime", "getCurServerTime", "getServerMinus",
+            "registerLuaTimerHandler", "startTimer", "stopTimer", "unregisterLuaTimer", "getSecondByCounterId",
+            "ResetData", "update", "secondsToString",
+        },
+        {}},
+    {"TimePassByManager",
+        {
+            "GetInstance", "getInstance", "syncServerTime", "getCurServerTime", "getServerMinus",
+            "registerLuaTimerHandler", "startTimer", "stopTimer", "unregisterLuaTimer", "getSecondByCounterId",
+            "ResetData", "update", "secondsToString",
+        },
+        {}},
+    {"ZRServerTimerManager",
+        {
+            "GetInstance", "getInstance", "resetServerTime", "getServerTime", "addTimerByInterval", "addTimerByTime",
+            "update", "setStop", "Clear",
+        },
+        {}},
+    {"MsgBoxMgr", {"GetInstance", "popMsgBox", "setMsgBoxCount", "update"}, {}},
+    {"ToastMgr", {"GetInstance", "addToast", "setToastCount", "update"}, {}},
+    {"PopupMgr", {"GetInstance", "setPopupNum", "update"}, {}},
+    {"UIMgr", {"GetInstance", "getState", "setState", "update"}, {}},
+    {"GuideMgr", {"GetInstance"}, {}},
 };
 
 } // namespace

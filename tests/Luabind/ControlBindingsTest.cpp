@@ -7,6 +7,7 @@
 #include "DirtyWords.h"
 #include "FileUtils.h"
 #include "GridFileWriter.h"
+#include "CurrentWindow.h"
 #include "GuideData.h"
 #include "MapDataManager.h"
 #include "TableWriter.h"
@@ -27,7 +28,7 @@ protected:
         MapDataManager::Destroy();
         g_GuideData.ClearAllData();
         g_GuideData.SetQueueSize(0);
-        CGuideData::setWindowProvider(nullptr);
+        g_pControl = nullptr;
         g_DirtyWords.reset();
         g_ConfigEx.clear();
         g_Config.Reset();
@@ -174,7 +175,7 @@ TEST_F(ControlBindings, ScriptsDriveTheTutorial)
     ASSERT_TRUE(g_ConfigEx.init());
     RecordingWindow* window = new RecordingWindow();
     g_window = window;
-    CGuideData::setWindowProvider([]() -> ZRUIWindow* { return g_window; });
+    g_pControl = g_window;
 
     // Lists that do not convert, and a wrong count, change nothing.
     run("guide = CGuideData:getInstance()");
@@ -205,7 +206,7 @@ TEST_F(ControlBindings, ScriptsDriveTheTutorial)
         {1879, 0xFFFFFFFFu}, {1875, 0x50000}, {1875, 0x50000}, {1876, 2}, {1877, 0x50000}};
     EXPECT_EQ(window->messages, expected);
 
-    CGuideData::setWindowProvider(nullptr);
+    g_pControl = nullptr;
     g_window = nullptr;
     window->release();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "BehaviorTreeBuilder.h"
 #include "CharacterColorBits.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
@@ -15,6 +16,7 @@
 #include "Magic_Show_s.h"
 #include "MapBlockGrid.h"
 #include "ObjectDeath.h"
+#include "PXBehaviorManager.h"
 
 using PX::AI::BehaviorTree::BTNode;
 namespace Color = CharacterColorBits;
@@ -802,11 +804,18 @@ void InterfaceBaseCharacter::SetBehaviorTree_AutoFight(std::unique_ptr<BTNode> r
     InstallSlot(m_AutoFightTree, std::move(root));
 }
 
-// No design registry exists in this library yet, so every tree name is unknown and, as for any
-// unknown name, the slot keeps what it holds (empty right after creation).
-void InterfaceBaseCharacter::AddBehaviorTree(const std::string& /*treeName*/) {}
+// The slot is rebuilt from scratch: it ends up holding exactly the named design, or nothing
+// when no design of that name can be built.
+void InterfaceBaseCharacter::AddBehaviorTree(const std::string& treeName) {
+    ClearSlot(m_NormalTree);
+    BehaviorTreeBuilder::CreateBehaviorTree(g_behaviorMgr, treeName, m_NormalTree.behavior, m_NormalTree.root);
+}
 
-void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& /*treeName*/) {}
+void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& treeName) {
+    ClearSlot(m_AutoFightTree);
+    BehaviorTreeBuilder::CreateBehaviorTree(g_behaviorMgr, treeName, m_AutoFightTree.behavior,
+                                            m_AutoFightTree.root);
+}
 
 void InterfaceBaseCharacter::SaveToFile(const std::string& text) {
     if (InterfaceGameMap* map = GetFitGameMap()) map->SaveToFile(text);

@@ -186,6 +186,8 @@ public:
     void UpdateHeiPing();
 
     // ---- Behaviour trees ------------------------------------------------------------------
+    // Builds the design of that name from g_behaviorMgr into the normal or the auto-fight slot,
+    // replacing what the slot held; a name that builds nothing leaves the slot empty.
     void AddBehaviorTree(const std::string& treeName);
     void AddBehaviorTree_AutoFight(const std::string& treeName);
     // Installs a built tree (root owned from then on) into the normal or the auto-fight slot,

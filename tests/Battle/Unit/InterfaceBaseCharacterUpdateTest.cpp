@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "BehaviorDesigns.h"
 #include "ConstConfig.h"
 #include "FakeCharacterWorld.h"
 #include "LeafNode.h"
+#include "PXBehaviorManager.h"
 
 using namespace testsupport;
 using PX::AI::BehaviorTree::BTNode;
@@ -56,8 +58,13 @@ protected:
         // Past frame 0, where the map would report its type-2 black screen.
         world.map.State().m_superFrames = 1;
         world.map.State().m_logicFrames = 1;
+        g_behaviorMgr.Clear();
     }
-    void TearDown() override { GCONST.Reset(); }
+    void TearDown() override
+    {
+        g_behaviorMgr.Clear();
+        GCONST.Reset();
+    }
 
     CountingLeaf* GiveCountingTree(FakeCharacter& unit)
     {
@@ -468,6 +475,22 @@ TEST_F(CharacterUpdateTest, AutoFightTreeForPlayerHeroesInAutoFight)
     }
 }
 
+TEST_F(CharacterUpdateTest, DecisionRunsTheTreeBuiltFromTheLoadedDesign)
+{
+    AddDesign(g_behaviorMgr, "sanguo_npc", {Sequence({Action("IsIdleing"), Action("Attack")}), Action("Idle")});
+    FakeCharacter& unit = world.AddUnit(7);
+    unit.AddBehaviorTree("sanguo_npc");
+    ASSERT_TRUE(unit.HasBehaviorTree());
+    EXPECT_FALSE(unit.HasAutoFightTree());
+    unit.UpdateBehavior();
+    // IsIdleing is no leaf word, so the sequence holds Attack and Idle.
+    ASSERT_EQ(unit.actions.size(), 2u);
+    EXPECT_EQ(unit.actions[0].action, 5);
+    EXPECT_EQ(unit.actions[1].action, 1);
+    EXPECT_TRUE(unit.actions[1].force);
+    EXPECT_FALSE(unit.IsNeedDealAi());
+}
+
 TEST_F(CharacterUpdateTest, UnitWithoutTreeStillConsumesItsDecision)
 {
     FakeCharacter& unit = world.AddUnit(7);
@@ -475,7 +498,35 @@ TEST_F(CharacterUpdateTest, UnitWithoutTreeStillConsumesItsDecision)
     unit.AddBehaviorTree("sanguo_npc");  // no design of that name
     EXPECT_FALSE(unit.HasBehaviorTree());
     unit.UpdateBehavior();
+    EXPECT_TRUE(unit.actions.empty());
     EXPECT_FALSE(unit.IsNeedDealAi());
+}
+
+TEST_F(CharacterUpdateTest, AddingATreeReplacesTheSlotsTree)
+{
+    AddDesign(g_behaviorMgr, "attack", {Action("Attack")});
+    FakeCharacter& unit = world.AddUnit(7);
+    unit.AddBehaviorTree_AutoFight("attack");
+    EXPECT_TRUE(unit.HasAutoFightTree());
+    EXPECT_FALSE(unit.HasBehaviorTree());
+    unit.AddBehaviorTree("attack");
+    unit.AddBehaviorTree("attack");
+    unit.UpdateBehavior();
+    EXPECT_EQ(unit.actions.size(), 1u);  // one tree of one leaf, not a leaf under a leaf
+    unit.AddBehaviorTree_AutoFight("nope");
+    EXPECT_FALSE(unit.HasAutoFightTree());
+}
+
+TEST_F(CharacterUpdateTest, TreesBuiltBeforeAReloadKeepRunning)
+{
+    AddDesign(g_behaviorMgr, "attack", {Sequence({Action("Attack")})});
+    FakeCharacter& unit = world.AddUnit(7);
+    unit.AddBehaviorTree("attack");
+    g_behaviorMgr.Clear();
+    AddDesign(g_behaviorMgr, "attack", {Action("Idle")});
+    unit.UpdateBehavior();
+    ASSERT_EQ(unit.actions.size(), 1u);
+    EXPECT_EQ(unit.actions[0].action, 5);
 }
 
 TEST_F(CharacterUpdateTest, PendingActionIsPerformedOnceWithItsFlags)

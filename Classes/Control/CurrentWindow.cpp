@@ -1,0 +1,3 @@
+#include "CurrentWindow.h"
+
+ZRUIWindow* g_pControl = nullptr;
