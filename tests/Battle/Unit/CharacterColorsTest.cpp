@@ -210,6 +210,26 @@ TEST_F(CharacterColorsTest, QuestionsTestAnyOfTheirBits)
     EXPECT_FALSE(taunted.IsChaoFeng());  // the record goes with the disorder
 }
 
+// Freezing holds the animation, not the float: the float follows the black-screen and pause
+// gate of the frame, so a frozen unit knocked up still rises and lands (it cannot die while
+// floating, so holding it up there would keep it alive at 0 hit points).
+TEST_F(CharacterColorsTest, AFrozenFloatingUnitStillRisesAndLandsWithoutAnimating)
+{
+    FakeCharacter& unit = world.AddUnit(3);
+    unit.StartFloat(10, 5);
+    unit.GetBodyColor().AddColor(Color::kFrozen);
+    unit.UpdateActionRunning();
+    unit.UpdateBehavior();
+    EXPECT_EQ(unit.GetFloatingPos().y, 5);
+    EXPECT_TRUE(world.AnimatorOf(unit).steps.empty());
+    for (int i = 0; i < 20 && unit.GetState() == CHARSTATE_FLOATING; ++i) {
+        unit.UpdateActionRunning();
+        unit.UpdateBehavior();
+    }
+    EXPECT_EQ(unit.GetState(), CHARSTATE_NORMAL);
+    EXPECT_TRUE(world.AnimatorOf(unit).steps.empty());
+}
+
 // ---- Colour magic lists and the forced-target mark, over real magic shows -------------------
 
 // A visual that remembers whether the logic last showed or hid it.
