@@ -255,6 +255,13 @@ int main(int argc, char** argv)
     seed("seed_text", "list", "[1,2,3]");
     seed("seed_text", "bases", "7 0x10 010");
     seed("seed_text", "empty", "[]");
+    // Track event names: every rule, numbered variants, shakes with and without numbers.
+    for (const char* name : {"Event_attackframe", "Event_attackframe2", "Event_attackball1", "Event_effectstart",
+                             "Event_effecthit", "Event_effecthit3", "Event_foot1", "Event_stop1", "Event_float",
+                             "Event_repel", "Event_teleportstart", "Event_restore", "Event_shake30-5",
+                             "Event_shake7", "Event_shake", "x_Event_shake-", "Event_shake99999999999999999999-9",
+                             "music_12"})
+        seed("track_event", name, name);
     // Zone byte 22 is +8 hours, 14 is 0.
     seed("date_text", "full", "\x16" "1970 01 01 08 00 00");
     seed("date_text", "short", "\x0e" "2020 1 2");

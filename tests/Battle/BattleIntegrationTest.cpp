@@ -7,9 +7,9 @@
 // Each hero decides either with the sample behaviour design it names, built from the sample
 // data's design files, or with one scripted leaf that makes the simplest decision a fighting
 // hero's tree makes, through the unit's own operations (attack a target in range, else walk at
-// the nearest enemy hero once inside the battle, else walk the lane). The skill hits are not
-// built: the animator stand-in's hit frame hands the current target the action's skill through
-// the damage manager.
+// the nearest enemy hero once inside the battle, else walk the lane). The animator stand-in
+// raises the attack's hit event ("Event_attackframe", or the ultimate's "Event_effecthit") at a
+// fixed frame; the skill-hit rules pick the targets.
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "InterfaceCamera.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceCharAnimator.h"
+#include "SkillRecords.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"

@@ -11,6 +11,7 @@
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceBuffManager.h"
+#include "InterfaceCharAnimator.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
 #include "SkillRecords.h"
@@ -234,4 +235,8 @@ void InterfaceBaseCharacter::RecoverHighlightByHighLight() {
 void InterfaceBaseCharacter::OnReliveFinish() {
     InterfaceGameMap* map = GetFitGameMap();
     m_dwMoundDeleteFrame = map ? map->GetMapLogicFrames() : 0;
+}
+
+void InterfaceBaseCharacter::AddAnimatorEvent(int32_t action, int32_t frame, int32_t kind, const std::string& name) {
+    if (m_pAnimator) m_pAnimator->AddEvent(action, frame, kind, name);
 }

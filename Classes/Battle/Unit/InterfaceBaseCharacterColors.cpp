@@ -11,6 +11,7 @@
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceBuffManager.h"
+#include "InterfaceCharAnimator.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
@@ -29,6 +30,10 @@ constexpr int32_t kButtonNoUltimate = 5;
 constexpr int kListOther = 0;
 constexpr int kListBody = 1;
 constexpr int kListHead = 2;
+
+// Frame events of the animator that hide the unit for part of an action and show it again.
+constexpr int32_t kHideEventKind = 95;
+constexpr int32_t kShowEventKind = 96;
 
 // Magic of the forced-target mark and of its first-time hints.
 constexpr int32_t kForceAttackMagic = 150;
@@ -197,6 +202,27 @@ void InterfaceBaseCharacter::RemoveBodyColor(int32_t effectId) {
     }
 
     RemoveColorMagic(effectId);
+}
+
+// ---- Frame events that hide the unit --------------------------------------------------------
+
+// The hide holds once however many hide events come before the show: counted, two of them
+// before one show would leave the unit hidden, and with it invincible, for good.
+bool InterfaceBaseCharacter::OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue) {
+    if (event.kind == kHideEventKind) {
+        if (!m_bHiddenByEvent) {
+            m_BodyColor.AddColor(CharacterColorBits::kHidden);
+            m_bHiddenByEvent = true;
+        }
+        for (EventData& waiting : queue)
+            if (waiting.kind == kShowEventKind) waiting.marked = true;
+        return true;
+    }
+    if (event.kind == kShowEventKind && m_bHiddenByEvent) {
+        m_BodyColor.RemoveColor(CharacterColorBits::kHidden);
+        m_bHiddenByEvent = false;
+    }
+    return false;
 }
 
 // ---- Forced-target mark ---------------------------------------------------------------------

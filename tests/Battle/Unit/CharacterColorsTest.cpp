@@ -11,6 +11,7 @@
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "FakeCharacterWorld.h"
+#include "InterfaceCharAnimator.h"
 #include "MagicFlag.h"
 #include "MagicWorld.h"
 #include "Magic_Ref_s.h"
@@ -208,6 +209,34 @@ TEST_F(CharacterColorsTest, QuestionsTestAnyOfTheirBits)
     taunted.GetBodyColor().RemoveColor(Color::kTaunted);
     EXPECT_FALSE(taunted.IsDisordering());
     EXPECT_FALSE(taunted.IsChaoFeng());  // the record goes with the disorder
+}
+
+// Hide and show events pair up: a second hide before the show must not leave the unit hidden,
+// and with it invincible, for the rest of the battle.
+TEST_F(CharacterColorsTest, HideEventsHoldOnceUntilTheirShowEvent)
+{
+    FakeCharacter& unit = world.AddUnit(3);
+    EventData hide;
+    hide.kind = 95;
+    EventData show;
+    show.kind = 96;
+    EventData other;
+    other.kind = 7;
+    std::vector<EventData> queue = {other, show};
+
+    EXPECT_TRUE(unit.OnNotifyBaseEvent(hide, queue));
+    EXPECT_TRUE(queue[1].marked);
+    EXPECT_FALSE(queue[0].marked);
+    EXPECT_TRUE(unit.IsWuDi());
+    EXPECT_TRUE(unit.OnNotifyBaseEvent(hide, queue));
+    EXPECT_FALSE(unit.OnNotifyBaseEvent(show, queue));
+    EXPECT_FALSE(unit.HasColor(Color::kHidden));
+    EXPECT_FALSE(unit.IsWuDi());
+
+    EXPECT_FALSE(unit.OnNotifyBaseEvent(show, queue));  // a show without a hide changes nothing
+    EXPECT_FALSE(unit.OnNotifyBaseEvent(other, queue));
+    EXPECT_TRUE(unit.OnNotifyBaseEvent(hide, queue));
+    EXPECT_TRUE(unit.HasColor(Color::kHidden));
 }
 
 // Freezing holds the animation, not the float: the float follows the black-screen and pause

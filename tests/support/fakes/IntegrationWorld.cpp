@@ -20,24 +20,20 @@ InterfaceGameMap* IntegrationUnit::GetFitGameMap()
 void IntegrationUnit::OnScriptedHitFrame()
 {
     ++hitFrames;
+    // The hit event the attack's animation would carry: the skill-hit rules pick the targets.
     const int32_t action = GetCurAction().m_wAction;
-    const int32_t skill = GetCurSkill();
-    const int32_t level = action == 5 ? GetAttackSkillLevel() : action == 11 ? GetEffectSkillLevel()
-                                                                             : GetComboSkillLevel();
-    InterfaceCharacterMgr* mgr = GetCharMgr();
-    InterfaceDamageManager* damage = GetDamageMgr();
-    InterfaceBaseCharacter* target = mgr ? mgr->FindPXCharacterByID(GetTargetID()) : nullptr;
-    if (!target || !damage || skill <= 0 || !target->CanBeTarget(GetID(), skill, false, 2))
-        return;
-    const DamagetResult result = damage->CalFightDamage(GetID(), target->GetID(), skill, level, 1, 0, false);
-    target->SetHited(true, GetID(), result.value, false);
-    AddActionHitTarget(target->GetID());
+    const char* event = action == ActionNumber::kUltimate ? "Event_effecthit"
+                        : ActionNumber::IsCombo(action)   ? "Event_attackframe1"
+                                                          : "Event_attackframe";
+    if (InterfaceCharAnimator* animator = GetAnimator())
+        animator->OnTrackEvent(0, event);
 }
 
 // ---------------------------------------------------------------- animator
 
 void IntegrationAnimator::UpdateAnimation(int32_t speed, bool skip, int32_t frames)
 {
+    StepFrameEvents();
     if (skip || action == 1 || action == 2)
         return;
     m_elapsed += int64_t(frames) * std::max<int64_t>(0, (int64_t(speed) + 10000) / 1000);
@@ -56,6 +52,9 @@ void IntegrationAnimator::UpdateAnimation(int32_t speed, bool skip, int32_t fram
 
 int32_t IntegrationAnimator::SetAnimation(int32_t newAction, bool)
 {
+    if (GetActionAnimationName(newAction) == nullptr)
+        return 0;
+    StartActionEvents(newAction);
     action = newAction;
     m_elapsed = 0;
     m_hitDone = false;

@@ -3,8 +3,8 @@
 // clamp, block grid, lanes, level and map readers, with units that are InterfaceBaseCharacter
 // itself. Only what has no implementation yet stands in here, each as thin as the real piece's
 // contract allows: the headless map's step and level start, the headless camera (the shared
-// FakeCamera), unit creation from the unit records, the animator (accepts every animation and
-// times the ones that end) and the attack's hit frame.
+// FakeCamera), unit creation from the unit records, and the animator (accepts every animation,
+// times the ones that end, and raises the attack's hit event at a fixed frame).
 
 #include <cstdint>
 #include <functional>
@@ -51,9 +51,8 @@ public:
     // The block cell list of the character manager runs through this link.
     IntegrationUnit* m_mapNext = nullptr;
 
-    // The hit frame of the running attack, as the animation's track event would call it: the
-    // current target takes the action's skill through the damage manager and gets its hit mark.
-    // (The skill-hit rules that would pick the targets from the skill row are not built.)
+    // The hit frame of the running attack: the hit event its animation would carry goes to the
+    // unit's animator, whose skill-hit hooks choose and strike the targets.
     void OnScriptedHitFrame();
     int hitFrames = 0; // hit frames reached, whatever they dealt
 
@@ -184,7 +183,7 @@ public:
     // Declared before the managers that reach back through the map.
     InterfaceBuffManager buffMgr;
     PoolMagicSpriteMgr magicSpriteMgr{*this, charMgr};
-    InterfaceCharacterSpriteMgr charSpriteMgr;
+    FakeCharacterSpriteMgr charSpriteMgr;
     FakeCamera camera{this}; // the headless camera's contract, shared with the fake map
     IntegrationDamageManager damageMgr;
     IntegrationCharacterMgr charMgr;
