@@ -136,7 +136,7 @@ const ClassSurface kSurfaces[] = {
             "IsLiangChe", "RecoverHeiPing", "RecoverHighlight", "RecoverHighlightByHighLight",
             "IsImmuneDebuff", "AddBodyColor", "RemoveBodyColor", "SetColorMagicShow", "RecoverAnger",
             "SetHeroBtnIndex", "OnHeiPing", "SetHeiPing", "SetHighlight", "SetHighLightByLinkSkill",
-            "OnReliveFinish", "OnMoundFinishDead", "GetHpLevel", "SetHpLevel", "IsBaoYiDone",
+            "OnReliveFinish", "OnMoundFinishDead", "GetHpLevel", "SetHpLevel", "IsBaoYiDone", "AddAnimatorEvent",
             "GetSearchMode", "GetAlertKind", "GetSearchRadius", "GetSearchWidth", "GetSearchHeight",
             "SetSearchRange", "GetFacing", "SetFacing", "GetShunYiTargetX", "SetLucky", "SetWillReturnLife",
             "GetID", "SetID", "SetHeroID", "SetModelName", "GetHeroBtnIndex", "SetHeroBtnIndexValue", "GetX",
