@@ -475,11 +475,20 @@ TEST_F(CharacterAngerTest, BlackScreenRecoveryKeepsUnitsWhoseEndHasNotPassed)
     EXPECT_FALSE(late.IsHighlight());
     EXPECT_TRUE(world.map.charMgr.GetHeiPingSet().empty());
 
-    // Nothing recovers while the map's black screen runs.
+    // Nothing recovers while the map's black screen runs; a hit by no unit (a link skill's)
+    // files its highlight as well, and a unit that is gone leaves the set.
     late.OnHitedHeiPing(10);
     world.map.SetHeiPingFrame(1, 80);
     world.map.charMgr.RecoverCharacterHeiPing();
     EXPECT_TRUE(late.IsHighlight());
+    FakeCharacter& struck = Hero(5);
+    struck.SetHited(true, 0, 10, false);
+    EXPECT_TRUE(struck.IsHighLightByLinkSkill());
+    EXPECT_EQ(world.map.charMgr.GetHeiPingSet().count(5), 1u);
+    world.DestroyUnit(5);
+    SetFrames(81, 81);
+    world.map.charMgr.RecoverCharacterHeiPing();
+    EXPECT_TRUE(world.map.charMgr.GetHeiPingSet().empty());
 }
 
 TEST_F(CharacterAngerTest, TheWinnersHeroesPlayWinAndEveryoneElseIdles)
