@@ -646,6 +646,15 @@ public:
     int32_t GetFightPower() const { return m_nFightPower; }
     int32_t GetGender() const { return m_nGender; }
     int32_t GetJob() const { return m_nJob; }
+    // The dress value of the battle input and its dress id (the value modulo 1000), which picks
+    // the dressed model's files.
+    int32_t GetDressID() const { return m_nDressID; }
+    int32_t GetFullDressID() const { return m_nFullDressID; }
+    void SetDress(int32_t dress)
+    {
+        m_nFullDressID = dress;
+        m_nDressID = dress % 1000;
+    }
     void SetHpMax(int64_t hp) { m_xHpMax = hp; }
     void SetHp(int64_t hp) { m_xHp = hp; }
     int32_t GetAngerMax() const { return m_nAngerMax; }

@@ -10,7 +10,7 @@
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "FakeCharacterWorld.h"
-#include "IntegrationWorld.h"
+#include "CServerCharAnimator.h"
 
 using namespace testsupport;
 
@@ -273,12 +273,11 @@ TEST_F(InterfaceCharAnimatorTest, ClearEventDataHandsOverOnlyMarkedEvents)
 // interrupted it.
 TEST_F(InterfaceCharAnimatorTest, ANewActionWithoutEventsDropsTheOldOnesInBothAnimators)
 {
-    IntegrationMap integrationMap;
-    IntegrationUnit integrationUnit(integrationMap);
-    IntegrationAnimator integration(&integrationUnit);
+    // The headless animator over a model without a timeline: it still starts every action.
+    CServerCharAnimator headless(owner, "nomodel", 0);
     FakeCharAnimator& fake = Animator();
     for (InterfaceCharAnimator* animator : {static_cast<InterfaceCharAnimator*>(&fake),
-                                            static_cast<InterfaceCharAnimator*>(&integration)}) {
+                                            static_cast<InterfaceCharAnimator*>(&headless)}) {
         animator->AddEvent(5, 2, 95, "hide");
         ASSERT_EQ(animator->SetAnimation(5, false), 1);
         ASSERT_EQ(animator->GetPendingEvents().size(), 1u);

@@ -75,6 +75,7 @@ public:
 
     using InterfaceCharacterMgr::m_alert;
     using InterfaceCharacterMgr::m_forceAttackId;
+    using InterfaceCharacterMgr::m_deadHeroes;
 
 private:
     void Unlink(FakeCharacter& unit);
