@@ -425,9 +425,13 @@ void InterfaceBaseCharacter::ExitState(int32_t state) {
 
 void InterfaceBaseCharacter::EnterDeadState() {
     m_bDead = true;
+    // A building only plays its death: it holds no forced mark, link skill or wave, and it is
+    // no special unit whose death a trigger waits for.
     if (m_bBuild) {
         setDeadAnimation();
-    } else {
+        return;
+    }
+    {
         bool returnsToLife = false;
         if (m_bHero && m_pBuffMgr) {
             returnsToLife = m_pBuffMgr->DealReturnLife(this, m_xReliveHp);

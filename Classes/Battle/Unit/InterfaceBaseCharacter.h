@@ -409,8 +409,6 @@ public:
     // A lucky positive gain doubles when luck may happen for the unit's original side (one draw
     // of the map's stream, only then); anger stays within 0 .. maximum anger.
     void ChangeAnger(int32_t delta, bool lucky);
-    // The timed anger gain of a hero, every third level frame at most.
-    void RecoverAnger();
     // Stores the unit's hero-button index and tells the manager (side 0 or 1).
     void SetHeroBtnIndex(int32_t side, int32_t index);
     // The caster's black screen starts ("Event_stop1"): its end frame, the ultimate's slowdown,
@@ -423,13 +421,10 @@ public:
     // The animator's end of a revive: the mound goes at this logic frame.
     void OnReliveFinish();
     void OnMoundFinishDead() {}
-    // Registers a frame event of one of the unit's actions with its animator.
-    void AddAnimatorEvent(int32_t action, int32_t frame, int32_t kind, const std::string& name);
     int32_t GetHpLevel() const { return m_nHpLevel; }
     void SetHpLevel(int32_t level) { m_nHpLevel = level; }
     bool IsBaoYiDone() const { return m_bBaoYiDone; }
     int32_t GetAngerCarry() const { return m_nAngerCarry; }
-    uint32_t GetLastAngerRecoverFrame() const { return m_dwLastAngerRecoverFrame; }
     bool IsWuDi() const {
         return HasColor(CharacterColorBits::kInvincible) || HasColor(CharacterColorBits::kHidden);
     }
@@ -480,6 +475,25 @@ public:
     int32_t GetShunYiTargetX() const { return m_bShunYiing ? m_nShunYiLandX : m_ptShunYiStart.x; }
     void SetLucky(int32_t lucky) { m_nLucky = lucky; }
     void SetWillReturnLife(bool will) { m_bWillReturnLife = will; }
+
+    // ---- What the creation rules give a new unit and what death and revival change ---------
+    // Every third level frame at most: the unit's base data's recovery share of anger, with
+    // its gain percent, a carried fraction and its absolute gain. Virtual so that fakes can
+    // record it.
+    virtual void RecoverAnger();
+    // Registers a frame event of a skill under an action. The animator keeps the events of the
+    // actions it plays; a unit without one has nowhere to keep them.
+    virtual void AddAnimatorEvent(int32_t action, int32_t frame, int32_t value, const std::string& name);
+    void SetRoadZone(int32_t zone) { m_nRoadZone = zone; }
+    int32_t GetGrade() const { return m_nGrade; }
+    void SetGrade(int32_t grade) { m_nGrade = grade; }
+    int32_t GetRoleID() const { return m_nRoleID; }
+    void SetRoleID(int32_t role) { m_nRoleID = role; }
+    void SetShowHp(bool show) { m_bShowHp = show; }
+    // A mound: its dead unit and the level frame it goes at.
+    void SetMoundMasterID(uint32_t id) { m_dwMoundMasterID = id; }
+    void SetMoundDeleteFrame(uint32_t levelFrame) { m_dwMoundDeleteFrame = levelFrame; }
+    uint32_t GetLastAngerRecoverFrame() const { return m_dwLastAngerRecoverFrame; }
 
     // ---- Record accessors -----------------------------------------------------------------
     // Identity and place.

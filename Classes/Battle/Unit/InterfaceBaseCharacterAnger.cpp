@@ -105,7 +105,7 @@ void InterfaceBaseCharacter::RecoverAnger() {
     const BaseConfigData* base = g_Config.GetBaseConfigData(this);
     if (!base) return;
 
-    const int64_t b = base->GetAngerRecoverBase();
+    const int64_t b = base->m_angerRecoverBase;
     const int64_t bp = b * m_nAngerAddPercent;
     int64_t t = b + bp / 10000;
     int64_t f = bp % 10000 + m_nAngerCarry;
@@ -232,11 +232,13 @@ void InterfaceBaseCharacter::RecoverHighlightByHighLight() {
     if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
 }
 
+// Mound delete frames are level frames, as the mound's other deadlines: the logic frame runs
+// ahead of the level frame, and a mound given it would go at once.
 void InterfaceBaseCharacter::OnReliveFinish() {
     InterfaceGameMap* map = GetFitGameMap();
-    m_dwMoundDeleteFrame = map ? map->GetMapLogicFrames() : 0;
+    m_dwMoundDeleteFrame = map ? map->GetMapLevelFrames() : 0;
 }
 
-void InterfaceBaseCharacter::AddAnimatorEvent(int32_t action, int32_t frame, int32_t kind, const std::string& name) {
-    if (m_pAnimator) m_pAnimator->AddEvent(action, frame, kind, name);
+void InterfaceBaseCharacter::AddAnimatorEvent(int32_t action, int32_t frame, int32_t value, const std::string& name) {
+    if (m_pAnimator) m_pAnimator->AddEvent(action, frame, value, name);
 }

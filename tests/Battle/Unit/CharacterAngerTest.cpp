@@ -30,7 +30,7 @@ protected:
         CharBase row;
         row.m_id = kHeroId;
         row.m_heroFlag = true;
-        row.m_value28 = 25;  // anger recovery base
+        row.m_angerRecoverBase = 25;
         g_Config.PutCharBase(row);
         world.OpenField("[7]");
     }
@@ -554,7 +554,7 @@ std::vector<std::string> RunAngerScenario(const std::string& seed)
     GCONST.SUPERSKILLCD = 60;
     CharBase row;
     row.m_id = kHeroId;
-    row.m_value28 = 40;
+    row.m_angerRecoverBase = 40;
     g_Config.PutCharBase(row);
 
     FakeCharacterWorld world;
