@@ -418,7 +418,7 @@ public:
     void SetHeiPing(bool on);
     void SetHighlight(bool on);
     void SetHighLightByLinkSkill(bool on);
-    // The animator's end of a revive: the mound goes at this logic frame.
+    // The animator's end of a revive: the mound goes at this level frame.
     void OnReliveFinish();
     void OnMoundFinishDead() {}
     int32_t GetHpLevel() const { return m_nHpLevel; }
