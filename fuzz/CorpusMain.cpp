@@ -10,6 +10,7 @@
 #include "FuzzInputs.h"
 #include "GridFileWriter.h"
 #include "HostileInput.h"
+#include "SidecarWriter.h"
 #include "TypedTableWriter.h"
 
 #include <algorithm>
@@ -184,6 +185,30 @@ void behaviorDesigns(const fs::path& data)
 
 } // namespace
 
+// Skeleton-event sidecars: every sample sidecar, and files cut short or with counts that no
+// file can hold.
+void sidecarInputs(const fs::path& data)
+{
+    for (const fs::path& dir : {data / "PXBody", data / "PXMagic"})
+        for (const fs::path& sidecar : samples(dir, ".metadata"))
+            seed("sidecar", sidecar.filename().string(), readFile(sidecar));
+    testsupport::SidecarWriter attack;
+    attack.animation("attack").event(0, "Event_attackframe").event(3, "ZREND123");
+    attack.animation("stand");
+    const std::string whole = text(attack.bytes());
+    for (size_t cut : {size_t(0), size_t(20), size_t(35), size_t(40), size_t(70), size_t(110)})
+        regression("sidecar", "cut-" + std::to_string(cut), whole.substr(0, cut));
+    regression("sidecar", "negative-count", text(attack.bytes(0xFFFFFFFFLL)));
+    regression("sidecar", "million-animations", text(attack.bytes(1000000)));
+    std::string hugeEvents = whole;
+    hugeEvents[32 + 4 + 32 + 3] = '\x7f';
+    regression("sidecar", "huge-event-count", hugeEvents);
+    std::string unterminated = whole;
+    for (size_t i = 32 + 4; i < 32 + 4 + 32; ++i)
+        unterminated[i] = 'n';
+    regression("sidecar", "unterminated-name", unterminated);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -242,6 +267,7 @@ int main(int argc, char** argv)
         seed("map", map.filename().string(), readFile(map));
     xmlRegressions("map", "map");
     seed("magicfile", "sample", readFile(data / fuzzing::kMagicFile));
+    sidecarInputs(data);
     magicRegressions();
     seed("battle_record", "record", sampleRecord(g_out));
     xmlRegressions("battle_record", "BattleAsynStruct");
@@ -255,6 +281,13 @@ int main(int argc, char** argv)
     seed("seed_text", "list", "[1,2,3]");
     seed("seed_text", "bases", "7 0x10 010");
     seed("seed_text", "empty", "[]");
+    // Track event names: every rule, numbered variants, shakes with and without numbers.
+    for (const char* name : {"Event_attackframe", "Event_attackframe2", "Event_attackball1", "Event_effectstart",
+                             "Event_effecthit", "Event_effecthit3", "Event_foot1", "Event_stop1", "Event_float",
+                             "Event_repel", "Event_teleportstart", "Event_restore", "Event_shake30-5",
+                             "Event_shake7", "Event_shake", "x_Event_shake-", "Event_shake99999999999999999999-9",
+                             "music_12"})
+        seed("track_event", name, name);
     // Zone byte 22 is +8 hours, 14 is 0.
     seed("date_text", "full", "\x16" "1970 01 01 08 00 00");
     seed("date_text", "short", "\x0e" "2020 1 2");

@@ -15,11 +15,9 @@
 #include "XmlLoader.h"
 #include "XmlWriter.h"
 
-// The headless runner's result (defined with the runner); the record only carries the callback.
-struct BattleResult;
-class BattleRandom;
+#include "BattleResult.h"
 
-using BattleResultCallback = std::function<void(const BattleResult&, const std::string&)>;
+class BattleRandom;
 
 class BattleAsynStruct {
 public:

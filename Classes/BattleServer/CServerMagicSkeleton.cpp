@@ -44,28 +44,35 @@ int CServerMagicSkeleton::GetMagicCaCheNum(const std::string& name)
     return it == s_mapSkeletonPool.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-bool CServerMagicSkeleton::setAnimation(int, const std::string& name, bool)
+CServerMagicSkeleton::CServerMagicSkeleton(const std::string& name, Magic_Show_s* show)
+    : CServerLogicSkeleton(SkelPathOf(name), "PXMagic/" + name + ".atlas", 1.0f), m_show(show), m_name(name)
 {
-    m_animation = name;
-    return false;
 }
 
-void CServerMagicSkeleton::UpdateAnimation(int) {}
+bool CServerMagicSkeleton::setAnimation(int32_t track, const std::string& name, bool loop)
+{
+    m_animation = name;
+    return CServerLogicSkeleton::setAnimation(track, name, loop);
+}
 
 namespace {
 
-// The number written after the first `prefix` characters of an event name.
+// The number written after the first `prefix` characters of an event name; 0 without one.
 int NumberAfter(const std::string& name, size_t prefix)
 {
     return name.size() > prefix ? std::atoi(name.c_str() + prefix) : 0;
 }
 
+// Blink events number their blinks from 1.
+constexpr size_t kTeleportStartLength = 19; // "Event_teleportstart"
+constexpr size_t kRestoreLength = 13;       // "Event_restore"
+
 } // namespace
 
-int CServerMagicSkeleton::OnTrackEvent(int, const std::string& name)
+bool CServerMagicSkeleton::OnTrackEvent(int32_t, const std::string& name)
 {
     if (!m_show || !m_show->reference)
-        return 0;
+        return false;
     Magic_Ref_s* ref = m_show->reference;
     auto has = [&name](const char* piece) { return name.find(piece) != std::string::npos; };
     if (has("Event_effecthit")) {
@@ -78,28 +85,34 @@ int CServerMagicSkeleton::OnTrackEvent(int, const std::string& name)
     } else if (has("Event_repel")) {
         m_show->OnRepelHit(ref->repelCounter++);
     } else if (has("Event_teleportstart")) {
-        m_show->OnShunYiGo(NumberAfter(name, 19) - 1);
+        const int n = NumberAfter(name.substr(name.find("Event_teleportstart")), kTeleportStartLength);
+        if (n < 1)
+            return false;
+        m_show->OnShunYiGo(n - 1);
     } else if (has("Event_restore")) {
-        m_show->OnShunYiBack(NumberAfter(name, 13) - 1);
+        const int n = NumberAfter(name.substr(name.find("Event_restore")), kRestoreLength);
+        if (n < 1)
+            return false;
+        m_show->OnShunYiBack(n - 1);
     } else {
         // "Event_shake" and anything else: nothing in a headless run.
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-void CServerMagicSkeleton::OnTrackComplete()
+void CServerMagicSkeleton::OnTrackComplete(int32_t, int32_t)
 {
     if (m_show)
         m_show->OnCompleteOnce();
 }
 
-bool CServerMagicSkeleton::IsHeiPing() const
+bool CServerMagicSkeleton::IsHeiPing()
 {
     return m_show && m_show->visual && (m_show->visual->m_byHeiPing[0] != 0 || m_show->visual->m_byHeiPing[1] != 0);
 }
 
-bool CServerMagicSkeleton::IsBaseOnBattel() const
+bool CServerMagicSkeleton::IsBaseOnBattel()
 {
     if (!m_show)
         return true;

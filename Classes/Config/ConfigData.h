@@ -142,6 +142,7 @@ public:
     void PutCharBase(const CharBase& row) { m_mapCharBase[row.m_id] = row; }
     void PutSkillBase(const SkillBase& row) { m_mapSkill[row.m_id] = row; }
     void PutEffectBase(const EffectBase& row) { m_mapEffect[row.m_id] = row; }
+    void PutNpcData(const NpcConfigData& row) { m_mapNpc[row.m_id] = row; }
     void PutZhanHunData(const ZhanHunData& row) { m_mapZhanHun[CompositeKey(row.m_a, row.m_b)] = row; }
 
     // Rows of every table, by a readable name, in declaration order (the battle host prints it).

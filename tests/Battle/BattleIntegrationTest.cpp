@@ -1,15 +1,13 @@
-// The battle pieces working together on the sample data: the copy's level and tiled map read by
-// the readers, the map's road, lanes and block grid, the real character manager stepping real
-// units, the real damage manager resolving their hits through PXReduceHp, the camera following.
+// The battle pieces working together on the sample data, on the headless map: the copy's level
+// and tiled map loaded by the map's preparation, its level start, the headless camera, the real
+// character manager stepping headless units, the real damage manager, every unit animated by
+// its sample sidecar through the headless animator, so that its attacks hit on the timeline's
+// events through the skill-hit rules, and each hero deciding with the sample behaviour design.
 // One hero per side walks its lane, meets the other, and they fight until one dies. The same
 // seed text must give the same battle frame by frame, down to the count of random words drawn.
 //
-// Each hero decides either with the sample behaviour design it names, built from the sample
-// data's design files, or with one scripted leaf that makes the simplest decision a fighting
-// hero's tree makes, through the unit's own operations (attack a target in range, else walk at
-// the nearest enemy hero once inside the battle, else walk the lane). The skill hits are not
-// built: the animator stand-in's hit frame hands the current target the action's skill through
-// the damage manager.
+// Two pieces still stand in (HeadlessBattle): the creation of a hero from its records and the
+// headless runner's loop.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +15,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "CServerMagicSkeleton.h"
+#include "CServerProxyAnimation.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
-#include "IntegrationWorld.h"
+#include "HeadlessBattle.h"
+#include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "MapBlockGrid.h"
 #include "PXBehaviorManager.h"
@@ -31,52 +32,20 @@ namespace {
 
 constexpr int kCopy = 101;   // chapter 1, level 1 on "pingyuan"
 constexpr int kFrames = 600;
+constexpr const char* kDesign = "sanguo_npc";
 
 struct Matchup {
     const char* name;
     int heroes[2];    // side 0, side 1
     int laneShift;    // pixels the right hero starts off its anchor's lane
-    const char* design; // the heroes' behaviour design; null for the scripted decision
 };
 
 // 1001 and 1003 melee (1001 combos), 1002 ranged; the third pair starts on different lanes.
 const Matchup kMatchups[] = {
-    {"MeleeDuel", {1001, 1003}, 0, nullptr},
-    {"RangedAgainstMelee", {1002, 1003}, 0, nullptr},
-    {"MeleeOnOtherLanes", {1001, 1003}, 120, nullptr},
-    {"MeleeDuelByDesign", {1001, 1003}, 0, "sanguo_npc"},
-    {"RangedAgainstMeleeByDesign", {1002, 1003}, 0, "sanguo_npc"},
-    {"MeleeOnOtherLanesByDesign", {1001, 1003}, 120, "sanguo_npc"},
+    {"MeleeDuel", {1001, 1003}, 0},
+    {"RangedAgainstMelee", {1002, 1003}, 0},
+    {"MeleeOnOtherLanes", {1001, 1003}, 120},
 };
-
-// What a fighting hero's tree decides when it is asked.
-void Decide(InterfaceBaseCharacter& unit)
-{
-    if (unit.IsOnRoute()) {
-        if (unit.CanDoMove()) {
-            if (!unit.IsRunning())
-                unit.DoAction(2, false, false);
-            unit.MoveRoute();
-        }
-        return;
-    }
-    const bool enemy = unit.HasFightingEnemy() || unit.FindTarget();
-    if (enemy && unit.IsInRange()) {
-        if (unit.CanDoAttack())
-            unit.DoAction(5, false, false);
-        else
-            unit.ActIdle();
-        return;
-    }
-    if (!unit.CanDoMove())
-        return;
-    if (unit.InsideBattle() && (unit.OfflineFindEnemy() || unit.IsOnRoute()))
-        return;
-    if (unit.IsRunning() && (unit.GetX() != unit.GetMoveToX() || unit.GetY() != unit.GetMoveToY()))
-        unit.ActMoveTo();
-    else if (!unit.FindPath())
-        unit.ActIdle();
-}
 
 AttrDetail Fighter(int64_t hp, int32_t attack, int32_t defence)
 {
@@ -92,10 +61,11 @@ AttrDetail Fighter(int64_t hp, int32_t attack, int32_t defence)
 }
 
 struct Battle {
-    explicit Battle(const Matchup& m) : matchup(m) {}
+    explicit Battle(const Matchup& m) : matchup(m), runner(map) {}
     const Matchup& matchup;
-    IntegrationMap map;
-    IntegrationUnit* hero[2] = {nullptr, nullptr};
+    CServerGameMap map;
+    HeadlessBattle runner;
+    CServerBaseCharacter* hero[2] = {nullptr, nullptr};
     NPoint start[2];
     std::vector<std::string> frames;
     int attacksStarted[2] = {0, 0};
@@ -106,20 +76,20 @@ struct Battle {
 std::string FrameRecord(Battle& battle)
 {
     std::ostringstream line;
-    for (IntegrationUnit* unit : battle.hero)
+    for (CServerBaseCharacter* unit : battle.hero)
         line << unit->GetID() << "@" << unit->GetX() << "," << unit->GetY() << " hp" << unit->GetHp() << " a"
              << unit->GetCurAction().m_wAction << " s" << unit->GetState() << " t" << unit->GetTargetID() << " l"
              << unit->GetPosLine() << " | ";
-    line << "cam " << battle.map.camera.GetX() << "," << battle.map.camera.GetY() << " draws "
-         << battle.map.GetDrawCount();
+    InterfaceCamera& camera = *battle.map.GetFitCamera();
+    line << "cam " << camera.GetX() << "," << camera.GetY() << " draws " << battle.map.GetRandomDrawCount();
     return line.str();
 }
 
 // Returns false (with the reason logged by the readers) when the sample copy cannot be loaded.
 bool RunBattle(Battle& battle, const std::string& seed)
 {
-    IntegrationMap& map = battle.map;
-    if (!map.PrepareCopy(1, kCopy, 30))
+    CServerGameMap& map = battle.map;
+    if (!battle.runner.PrepareCopy(1, kCopy, 30))
         return false;
     map.SetRandomSeedText(seed);
     map.SetLevelStart(true);
@@ -129,25 +99,18 @@ bool RunBattle(Battle& battle, const std::string& seed)
     battle.start[1] = data.heroFront1;
     battle.start[1].y += battle.matchup.laneShift;
     const int* heroes = battle.matchup.heroes;
-    battle.hero[0] = map.CreateHero(heroes[0], 0, battle.start[0].x, battle.start[0].y, Fighter(9000, 1100, 200));
-    battle.hero[1] = map.CreateHero(heroes[1], 1, battle.start[1].x, battle.start[1].y, Fighter(5000, 950, 150));
-    if (!battle.hero[0] || !battle.hero[1])
+    battle.hero[0] = battle.runner.CreateHero(heroes[0], 0, battle.start[0].x, battle.start[0].y,
+                                              Fighter(9000, 1100, 200), kDesign);
+    battle.hero[1] = battle.runner.CreateHero(heroes[1], 1, battle.start[1].x, battle.start[1].y,
+                                              Fighter(5000, 950, 150), kDesign);
+    if (!battle.hero[0] || !battle.hero[1] || !battle.hero[0]->HasBehaviorTree() || !battle.hero[1]->HasBehaviorTree())
         return false;
-    for (IntegrationUnit* unit : battle.hero) {
-        if (battle.matchup.design == nullptr) {
-            unit->SetBehaviorTree(MakeScriptedTree(Decide));
-            continue;
-        }
-        unit->AddBehaviorTree(battle.matchup.design);
-        if (!unit->HasBehaviorTree())
-            return false;
-    }
 
     for (int frame = 0; frame < kFrames; ++frame) {
         bool wasAttacking[2];
         for (int side = 0; side < 2; ++side)
             wasAttacking[side] = battle.hero[side]->IsAttacking();
-        map.Step();
+        battle.runner.Step();
         for (int side = 0; side < 2; ++side)
             if (!wasAttacking[side] && battle.hero[side]->IsAttacking())
                 ++battle.attacksStarted[side];
@@ -182,9 +145,13 @@ protected:
         g_Config.preInit();
         g_Config.init();
         g_behaviorMgr.LoadBehaviorFile();
+        InterfaceMagicSpriteMgr::init();
     }
     static void TearDownTestSuite()
     {
+        InterfaceMagicSpriteMgr::Clear();
+        CServerMagicSkeleton::ClearPool();
+        CServerProxyAnimation::ClearMetaData();
         g_behaviorMgr.Clear();
         g_Config.Reset();
         GCONST.Reset();
@@ -209,8 +176,10 @@ TEST_P(BattleIntegrationTest, HeroesMeetFightAndOneDies)
     Battle battle(GetParam());
     platform::ScopedLogCapture log;
     ASSERT_TRUE(RunBattle(battle, "20240611")) << log.text();
-    IntegrationUnit& left = *battle.hero[0];
-    IntegrationUnit& right = *battle.hero[1];
+    CServerBaseCharacter& left = *battle.hero[0];
+    CServerBaseCharacter& right = *battle.hero[1];
+    // Every model had its timeline.
+    EXPECT_EQ(log.text().find("no timeline"), std::string::npos) << log.text();
 
     // They walked their lanes toward each other and met.
     EXPECT_GT(left.GetX(), battle.start[0].x);
@@ -218,41 +187,31 @@ TEST_P(BattleIntegrationTest, HeroesMeetFightAndOneDies)
     EXPECT_LE(battle.closestGap, 150);
     EXPECT_TRUE(battle.targetedEachOther);
 
-    // Both swung; every hit went through the damage manager to PXReduceHp.
+    // Both swung, and their hits reached the other through the damage manager: the map's hero
+    // damage statistics hold what each took (a killing hit its whole amount, overkill included).
     EXPECT_GT(battle.attacksStarted[0], 0);
     EXPECT_GT(battle.attacksStarted[1], 0);
-    const auto& changes = battle.map.charMgr.hpChanges;
-    ASSERT_FALSE(changes.empty());
-    int64_t dealt[2] = {0, 0};
-    for (const auto& change : changes) {
-        const int attackerSide = change.attacker == left.GetID() ? 0 : 1;
-        dealt[attackerSide] += change.applied;
-    }
-    // A killing hit reports its whole amount, overkill included.
     for (int side = 0; side < 2; ++side) {
-        IntegrationUnit& target = *battle.hero[1 - side];
-        EXPECT_GT(dealt[side], 0);
+        CServerBaseCharacter& dealer = *battle.hero[side];
+        CServerBaseCharacter& target = *battle.hero[1 - side];
+        const auto& stats = battle.map.GetStatistics_HeroDamage(side);
+        ASSERT_EQ(stats.count(dealer.GetHeroID()), 1u) << "side " << side;
+        const int64_t dealt = stats.at(dealer.GetHeroID());
+        EXPECT_GT(dealt, 0);
         if (target.IsDead())
-            EXPECT_GE(dealt[side], target.GetHpMax());
+            EXPECT_GE(dealt, target.GetHpMax());
         else
-            EXPECT_EQ(dealt[side], target.GetHpMax() - target.GetHp());
+            EXPECT_EQ(dealt, target.GetHpMax() - target.GetHp());
     }
 
-    // The statistics of the map saw the hero damage of both sides.
-    EXPECT_EQ(battle.map.GetStatistics_HeroDamage(0).at(left.GetHeroID()), dealt[0]);
-    EXPECT_EQ(battle.map.GetStatistics_HeroDamage(1).at(right.GetHeroID()), dealt[1]);
-
-    // One of them died, killed by a hit.
-    const bool leftDead = left.IsDead();
-    const bool rightDead = right.IsDead();
-    EXPECT_TRUE(leftDead != rightDead) << battle.frames.back();
-    EXPECT_EQ(std::count_if(changes.begin(), changes.end(), [](const auto& c) { return c.killed; }), 1);
+    // One of them died.
+    EXPECT_TRUE(left.IsDead() != right.IsDead()) << battle.frames.back();
 
     // The block grid holds exactly what the heroes' cells put there: each hero's standing
     // pattern where it stands now (nothing removes a dead hero yet), and the attack placement of
     // a ranged hero that stays to shoot. Any drift would show a move that left a cell uncounted.
     MapBlockGrid expected;
-    for (IntegrationUnit* unit : battle.hero) {
+    for (CServerBaseCharacter* unit : battle.hero) {
         expected.AddMapBlock(unit->GetSide(), false, unit->GetRealBlockX(), unit->GetRealBlockY(), 1, false);
         if (unit->IsStayAttacked())
             expected.AddMapBlock(unit->GetSide(), false, unit->GetRealBlockX(), unit->GetRealBlockY(), 1, true);
@@ -273,8 +232,8 @@ TEST_P(BattleIntegrationTest, SameSeedSameBattleFrameByFrame)
     ASSERT_EQ(first.frames.size(), second.frames.size());
     for (size_t i = 0; i < first.frames.size(); ++i)
         ASSERT_EQ(first.frames[i], second.frames[i]) << "first difference at frame " << i;
-    EXPECT_GT(first.map.GetDrawCount(), 2u);
-    EXPECT_EQ(first.map.GetDrawCount(), second.map.GetDrawCount());
+    EXPECT_GT(first.map.GetRandomDrawCount(), 2u);
+    EXPECT_EQ(first.map.GetRandomDrawCount(), second.map.GetRandomDrawCount());
 
     Battle other(GetParam());
     ASSERT_TRUE(RunBattle(other, "99"));
@@ -286,17 +245,18 @@ TEST_P(BattleIntegrationTest, SameSeedSameBattleFrameByFrame)
 // which the loader leaves as it is.
 TEST_F(BattleIntegrationCameraTest, ClampsWithTheLoadedMapsScale)
 {
-    IntegrationMap unloaded;
-    EXPECT_FLOAT_EQ(unloaded.camera.GetSceneScale(), GCONST.GAMESCENELAYERSCALE);
+    CServerGameMap unloaded;
+    EXPECT_FLOAT_EQ(unloaded.GetFitCamera()->GetSceneScale(), GCONST.GAMESCENELAYERSCALE);
 
-    IntegrationMap map;
-    ASSERT_TRUE(map.PrepareCopy(1, kCopy, 30));
+    CServerGameMap map;
+    HeadlessBattle runner(map);
+    ASSERT_TRUE(runner.PrepareCopy(1, kCopy, 30));
     ASSERT_NE(GCONST.GAMESCENELAYERSCALE, map.GetMapTmxData().sceneScale);
-    EXPECT_FLOAT_EQ(map.camera.GetSceneScale(), map.GetMapTmxData().sceneScale);
+    EXPECT_FLOAT_EQ(map.GetFitCamera()->GetSceneScale(), map.GetMapTmxData().sceneScale);
     // Camera area 0 to 640 high and a view of 640 / 1: the only centre is y 320.
     int32_t x = 0;
     int32_t y = 0;
-    map.camera.GetCameraRightPos(700, 306, x, y);
+    map.GetFitCamera()->GetCameraRightPos(700, 306, x, y);
     EXPECT_EQ(x, 700);
     EXPECT_EQ(y, 320);
 }

@@ -70,25 +70,28 @@ TEST_F(HeadlessMagicSpriteTest, TrackEventsBecomeTheShowsHitsWithTheCastsCounter
     CServerMagicSkeleton* skeleton = sprite->GetSkeleton();
     world.calls.clear();
 
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_effecthit_2"), 1);
+    EXPECT_TRUE(skeleton->OnTrackEvent(0, "Event_effecthit_2"));
     EXPECT_TRUE(ref->hitTargets.empty());
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_effecthit"), 1);
+    EXPECT_TRUE(skeleton->OnTrackEvent(0, "Event_effecthit"));
     EXPECT_EQ(ref->hitCounter, 2);
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_shoehit"), 1); // not a link cast: no hit, but counted
+    EXPECT_TRUE(skeleton->OnTrackEvent(0, "Event_shoehit")); // not a link cast: no hit, but counted
     EXPECT_EQ(ref->hitCounter, 3);
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_float"), 1);
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_repel"), 1);
+    EXPECT_TRUE(skeleton->OnTrackEvent(0, "Event_float"));
+    EXPECT_TRUE(skeleton->OnTrackEvent(0, "Event_repel"));
     EXPECT_EQ(ref->floatCounter, 1);
     EXPECT_EQ(ref->repelCounter, 1);
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_teleportstart3"), 1);
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_restore1"), 1);
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "Event_shake1-2"), 0);
-    EXPECT_EQ(skeleton->OnTrackEvent(0, "footstep"), 0);
+    EXPECT_TRUE(skeleton->OnTrackEvent(0, "Event_teleportstart3"));
+    EXPECT_TRUE(skeleton->OnTrackEvent(0, "Event_restore1"));
+    EXPECT_FALSE(skeleton->OnTrackEvent(0, "Event_shake1-2"));
+    EXPECT_FALSE(skeleton->OnTrackEvent(0, "footstep"));
+    // A blink event without its number names no blink.
+    EXPECT_FALSE(skeleton->OnTrackEvent(0, "Event_teleportstart"));
+    EXPECT_FALSE(skeleton->OnTrackEvent(0, "Event_restore0"));
     EXPECT_EQ(world.calls, (CallLog{"OnEffectHitFrame(7,0)@0", "OnEffectHitFrame(7,1)@0", "OnShunYiGo", "OnShunYiBack"}));
     ASSERT_EQ(world.buffs.calls.size(), 2u);
     EXPECT_EQ(world.buffs.calls[1].hitIndex, 1);
 
-    skeleton->OnTrackComplete();
+    skeleton->OnTrackComplete(0, 0);
     EXPECT_EQ(show->completedPlays, 1);
 
     // Marks and placement.

@@ -3,6 +3,9 @@
 // the binary table OUT_DIR/<path>.dbc, and every other file under SRC_DIR is copied to OUT_DIR
 // unchanged, sub-folders kept.
 //
+// Every skeleton-event source SRC_DIR/<path>.events becomes the sidecar OUT_DIR/<path>.metadata:
+// a line "[animation]" starts an animation, each line "frame event-name" below it adds an event.
+//
 // A table source is a list of rows; a row starts with a line "[label]" and gives its fields as
 // "name = value" lines (a field it leaves out is 0 or empty). Lines starting with "#" are
 // comments. The field names and kinds of each table are the schemas below, in file order.
@@ -12,6 +15,7 @@
 // cell and '#' a blocked one.
 
 #include "GridFileWriter.h"
+#include "SidecarWriter.h"
 #include "TableWriter.h"
 #include "TypedTableWriter.h"
 
@@ -252,6 +256,46 @@ bool buildGrid(const fs::path& source, const fs::path& target)
     return true;
 }
 
+// A readable event source into its sidecar; false (with a message naming the line) on a fault.
+bool buildSidecar(const fs::path& source, const fs::path& target)
+{
+    std::ifstream in(source);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read\n", source.c_str());
+        return false;
+    }
+    testsupport::SidecarWriter sidecar;
+    bool inAnimation = false;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        const size_t last = line.find_last_not_of(" \t\r");
+        const std::string text = line.substr(first, last - first + 1);
+        if (text.front() == '[' && text.back() == ']') {
+            sidecar.animation(text.substr(1, text.size() - 2));
+            inAnimation = true;
+            continue;
+        }
+        std::istringstream fields(text);
+        long frame = 0;
+        std::string event;
+        std::string extra;
+        if (!inAnimation || !(fields >> frame >> event) || (fields >> extra) || frame < 0 || frame > 100000 ||
+            event.size() > 64) {
+            std::fprintf(stderr, "%s:%d: expected [animation] or frame event-name\n", source.c_str(), number);
+            return false;
+        }
+        sidecar.event(static_cast<int32_t>(frame), event);
+    }
+    if (!sidecar.writeTo(target.string())) {
+        std::fprintf(stderr, "dawnpike-sample-data: cannot write %s\n", target.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -281,6 +325,13 @@ int main(int argc, char** argv)
         if (isGridSource) {
             const fs::path target = out / "physicsBin" / (rel.stem().string() + "iPad.map");
             if (!buildGrid(it->path(), target))
+                ++failures;
+            continue;
+        }
+        if (rel.extension() == ".events") {
+            fs::path target = out / rel;
+            target.replace_extension(".metadata");
+            if (!buildSidecar(it->path(), target))
                 ++failures;
             continue;
         }

@@ -38,6 +38,7 @@ struct Magic_Ref_s {
     std::list<uint32_t> targetIds;
     std::map<uint32_t, int32_t> clientData; // kept for the client's presentation
     std::set<uint32_t> hitTargets;          // already hit by this cast
+    std::set<uint32_t> firstHitTargets;     // already given the skill's first-hit buffs
     // Head of the live show list of the manager the cast belongs to (not owned).
     Magic_Show_s** liveList = nullptr;
 };

@@ -77,11 +77,12 @@ struct GameMapState {
     int m_enemyTotal = 0;
     int m_endCode = 0;
 
-    // Statistics kept for scripts and the result.
+    // Statistics kept for scripts and the result. Damage sums are 64-bit: one long fight of
+    // 64-bit hits overflows 32 bits.
     int m_statKillHero = 0;
     int m_statKillCreep = 0;
-    int m_statSelfDamage = 0;
-    std::map<int, int> m_heroDamage[2];
+    int64_t m_statSelfDamage = 0;
+    std::map<int, int64_t> m_heroDamage[2]; // side 0, side 1: hero id -> damage dealt
 
     // Wave and trigger bookkeeping (cleared by ClearMap).
     std::set<int> m_deadNpcWaves;

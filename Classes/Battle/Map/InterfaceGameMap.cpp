@@ -7,6 +7,7 @@
 
 #include "BattleHelpers.h"
 #include "BattleKinds.h"
+#include "BattleResult.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "CharFightAttribute.h"
@@ -31,6 +32,9 @@ int FramesPerSecond()
     return GCONST.CURRENTFRAMEPERSECOND;
 }
 
+// The NPC kind of a troop group: one wave node brings every member of its list.
+constexpr int32_t kTroopGroupNpcKind = 7;
+
 } // namespace
 
 InterfaceGameMap::InterfaceGameMap()
@@ -53,9 +57,27 @@ void InterfaceGameMap::Clear()
     m_poolMagicShow.reset();
 }
 
-std::string InterfaceGameMap::OutputBattleShot(BattleResult&)
+std::string InterfaceGameMap::OutputBattleShot(BattleResult& result)
 {
-    return std::string();
+    std::string text;
+    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+    if (charMgr == nullptr)
+        return text;
+    for (const auto& entry : charMgr->GetCharacterMap()) {
+        InterfaceBaseCharacter* unit = entry.second;
+        if (unit == nullptr || !unit->IsBeHero())
+            continue;
+        // Units fighting for a side (2, 3) count with side 1, as the figures always did.
+        HeroResultNode& node = result.HeroesOfSide(unit->GetOriginalSide() == 0 ? 0 : 1)[unit->GetHeroID()];
+        node.hp = unit->GetHp();
+        node.anger = unit->GetAnger();
+        char line[128];
+        std::snprintf(line, sizeof line, "| charid=%d hp=%lld anger=%d x=%d y=%d \r\n",
+                      static_cast<int>(unit->GetID()), static_cast<long long>(node.hp), node.anger,
+                      unit->GetX(), unit->GetY());
+        text += line;
+    }
+    return text;
 }
 
 void InterfaceGameMap::Update(bool headless)
@@ -439,10 +461,227 @@ void InterfaceGameMap::DealEventData() {}
 
 int InterfaceGameMap::CheckLevelEnd()
 {
+    // Success is checked before failure, so both bases falling in one step is a win.
+    static constexpr int kSuccessOrder[] = {
+        LevelEndCondition::kEnemyBaseDestroyed, LevelEndCondition::kBossKilled,
+        LevelEndCondition::kSurvivedTime,       LevelEndCondition::kEnemyUnitsDead,
+        LevelEndCondition::kEnemyHeroesDead,    LevelEndCondition::kTargetLifeBelow,
+    };
+    static constexpr int kFailureOrder[] = {
+        LevelEndCondition::kOwnBaseDestroyed, LevelEndCondition::kOwnHeroKilled,
+        LevelEndCondition::kTimeLimit,        LevelEndCondition::kOwnHeroesDead,
+    };
+    for (int bit : kSuccessOrder)
+        if ((m_levelData.successcondition & bit) != 0 && IsEndConditionMet(bit))
+            return bit;
+    for (int bit : kFailureOrder)
+        if ((m_levelData.failedcondition & bit) != 0 && IsEndConditionMet(bit))
+            return bit;
     return 0;
 }
 
-void InterfaceGameMap::CalLevelResultInfo() {}
+namespace {
+
+// Dead for good: neither alive nor waiting to return to life.
+bool IsDownForGood(const InterfaceBaseCharacter* unit)
+{
+    return unit->IsDead() && !unit->IsWillReturnLife();
+}
+
+bool IsBaseDead(InterfaceCharacterMgr* charMgr, int side)
+{
+    const InterfaceBaseCharacter* base = charMgr->GetBuildBySide(side);
+    return base != nullptr && base->IsDead();
+}
+
+bool IsSideHeroDown(InterfaceCharacterMgr* charMgr, int side, int heroId)
+{
+    const InterfaceBaseCharacter* hero = charMgr->GetSideHeroByHeroID(side, heroId);
+    return hero != nullptr && IsDownForGood(hero);
+}
+
+// Sum that saturates instead of overflowing.
+int64_t AddSaturated(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+// current x 10000 / maximum in ten-thousandths; 0 when either sum is 0.
+int HpLeftTenThousandths(int64_t current, int64_t maximum)
+{
+    if (current <= 0 || maximum <= 0)
+        return 0;
+    // current x 10000 in 128 bits: a sum near the 64-bit limit must not wrap.
+    const __int128 scaled = static_cast<__int128>(current) * 10000 / maximum;
+    return scaled > INT32_MAX ? INT32_MAX : static_cast<int>(scaled);
+}
+
+} // namespace
+
+bool InterfaceGameMap::AreNpcWavesOver() const
+{
+    for (const auto& entry : m_levelData.npcWaves)
+        if (entry.second.roundnum > 0 && !entry.second.nodes.empty())
+            return false;
+    return true;
+}
+
+bool InterfaceGameMap::AreHeroesOfSideDown(int side)
+{
+    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+    for (uint32_t id : charMgr->GetHeroListBySide(side)) {
+        const InterfaceBaseCharacter* hero = charMgr->FindPXCharacterByID(id);
+        if (hero != nullptr && hero->GetOriginalSide() == side && !IsDownForGood(hero))
+            return false;
+    }
+    return true;
+}
+
+bool InterfaceGameMap::IsEndConditionMet(int bit)
+{
+    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+    if (charMgr == nullptr)
+        return false;
+    const int64_t fps = FramesPerSecond();
+    const int64_t levelFrames = m_levelFrames;
+    switch (bit) {
+    case LevelEndCondition::kEnemyBaseDestroyed:
+        return IsBaseDead(charMgr, 1);
+    case LevelEndCondition::kBossKilled:
+        return IsSideHeroDown(charMgr, 1, m_levelData.successboss);
+    case LevelEndCondition::kSurvivedTime:
+        return levelFrames >= static_cast<int64_t>(m_levelData.successtime) * fps;
+    case LevelEndCondition::kEnemyUnitsDead: {
+        if (!AreNpcWavesOver())
+            return false;
+        // Arrow towers ("jianta") and buildings never hold the level open.
+        for (const auto& entry : charMgr->GetCharacterMap()) {
+            InterfaceBaseCharacter* unit = entry.second;
+            if (unit == nullptr || unit->GetOriginalSide() != 1 || unit->IsBuild() ||
+                unit->GetModelName() == "jianta")
+                continue;
+            if (!IsDownForGood(unit))
+                return false;
+        }
+        return true;
+    }
+    case LevelEndCondition::kEnemyHeroesDead:
+        return AreNpcWavesOver() && AreHeroesOfSideDown(1);
+    case LevelEndCondition::kTargetLifeBelow: {
+        InterfaceBaseCharacter* target = charMgr->GetSideHeroByHeroID(1, m_levelData.successTargetLife_ID);
+        if (target == nullptr)
+            return false;
+        const __int128 limit = static_cast<__int128>(target->GetHpMax()) * m_levelData.successTargetLife_Percent / 100;
+        return static_cast<__int128>(target->GetHp()) < limit;
+    }
+    case LevelEndCondition::kOwnBaseDestroyed:
+        return IsBaseDead(charMgr, 0);
+    case LevelEndCondition::kOwnHeroKilled:
+        return IsSideHeroDown(charMgr, 0, m_levelData.failhero);
+    case LevelEndCondition::kTimeLimit:
+        return levelFrames >= static_cast<int64_t>(m_levelData.failtime) * fps;
+    case LevelEndCondition::kOwnHeroesDead:
+        return AreHeroesOfSideDown(0);
+    default:
+        return false;
+    }
+}
+
+void InterfaceGameMap::CalLevelResultInfo()
+{
+    // 1. Cost time in whole seconds.
+    const int fps = FramesPerSecond();
+    m_costTime = fps > 0 ? static_cast<int>(m_levelFrames / static_cast<uint32_t>(fps)) : 0;
+
+    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+    if (charMgr == nullptr)
+        return;
+
+    // 2. Units on the field; 4. hit points of the living (64-bit sums).
+    int64_t enemyTotal = 0;
+    int64_t enemyKilled = 0;
+    int64_t selfDead = 0;
+    int64_t enemyHp = 0;
+    int64_t enemyHpMax = 0;
+    int64_t selfHp = 0;
+    int64_t selfHpMax = 0;
+    for (const auto& entry : charMgr->GetCharacterMap()) {
+        InterfaceBaseCharacter* unit = entry.second;
+        if (unit == nullptr)
+            continue;
+        const int side = unit->GetOriginalSide();
+        const bool dead = unit->IsLogicDead();
+        if (side == 1 && !unit->IsBuild()) {
+            ++enemyTotal;
+            if (dead)
+                ++enemyKilled;
+        } else if (side == 0 && unit->IsBeHero() && dead) {
+            ++selfDead;
+        }
+        if (dead)
+            continue;
+        if (side == 1) {
+            enemyHp = AddSaturated(enemyHp, unit->GetHp());
+            enemyHpMax = AddSaturated(enemyHpMax, unit->GetHpMax());
+        } else if (side == 0 && unit->IsBeHero()) {
+            selfHp = AddSaturated(selfHp, unit->GetHp());
+            selfHpMax = AddSaturated(selfHpMax, unit->GetHpMax());
+        }
+    }
+
+    // 3. Units that already left the field dead.
+    for (const auto& entry : charMgr->GetDeadHeroRecords()) {
+        for (const DeadHeroInfo& dead : entry.second) {
+            if (dead.side == 1) {
+                ++enemyKilled;
+                ++enemyTotal;
+            } else if (dead.side == 0 && dead.hero) {
+                ++selfDead;
+            }
+        }
+    }
+
+    // 6. Units still to come: every node of a wave per round left; a troop group brings its
+    // members.
+    for (const auto& entry : m_levelData.npcWaves) {
+        const PXNpcWaveData& wave = entry.second;
+        if (wave.roundnum <= 0)
+            continue;
+        int64_t perRound = 0;
+        for (const PXNpcWaveDataNode& node : wave.nodes) {
+            const NpcConfigData* npc = g_Config.GetNpcData(node.npctype);
+            perRound += (npc != nullptr && npc->m_kind == kTroopGroupNpcKind) ? int64_t(npc->m_npcList.size()) : 1;
+        }
+        enemyTotal += perRound * wave.roundnum;
+    }
+
+    m_enemyTotal = ClampToInt32(enemyTotal);
+    m_enemyKilled = ClampToInt32(enemyKilled);
+    m_selfDeadHero = ClampToInt32(selfDead);
+    m_enemyHpLeft = HpLeftTenThousandths(enemyHp, enemyHpMax);
+    m_selfHpLeft = HpLeftTenThousandths(selfHp, selfHpMax);
+    // 5. Own damage.
+    m_selfDamage = ClampToInt32(m_statSelfDamage);
+}
+
+void InterfaceGameMap::SaveResult()
+{
+    if (m_resultPath.empty())
+        return;
+    std::FILE* file = std::fopen(m_resultPath.c_str(), "w+");
+    if (file == nullptr) {
+        platform::log("GameMap SaveResult: cannot open %s", m_resultPath.c_str());
+        return;
+    }
+    BattleResult result;
+    const std::string text = OutputBattleShot(result);
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size())
+        platform::log("GameMap SaveResult: cannot write %s", m_resultPath.c_str());
+    std::fclose(file);
+}
 void InterfaceGameMap::MapLayerRedWhite() {}
 
 // ---------------------------------------------------------------- frame counters
@@ -762,13 +1001,13 @@ bool InterfaceGameMap::HasPlayers() const
 
 void InterfaceGameMap::AddStatistics_NumSelfDamage(int64_t value)
 {
-    m_statSelfDamage = ClampToInt32(int64_t(m_statSelfDamage) + value);
+    m_statSelfDamage = AddSaturated(m_statSelfDamage, value);
 }
 
 void InterfaceGameMap::AddStatistics_HeroDamage(int side, int heroId, int64_t value)
 {
-    int& total = m_heroDamage[side == 0 ? 0 : 1][heroId];
-    total = ClampToInt32(int64_t(total) + value);
+    int64_t& total = m_heroDamage[side == 0 ? 0 : 1][heroId];
+    total = AddSaturated(total, value);
 }
 
 // ---------------------------------------------------------------- pools

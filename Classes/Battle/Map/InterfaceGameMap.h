@@ -209,6 +209,8 @@ public:
     void SetMapRandSeed(const std::string& seedText) { m_random.SetMapRandSeed(seedText); }
     float GetMapRand_0_1() { return m_random.GetMapRand_0_1(); }
     float GetMapRand_Minus1_1() { return m_random.GetMapRand_Minus1_1(); }
+    // Words drawn from the stream since it was seeded (two runs of one battle must agree).
+    uint64_t GetRandomDrawCount() const { return m_random.GetDrawCount(); }
     void AddLuckyOfSide(int side, int32_t value) { m_luck.AddLuckyOfSide(side, value); }
     bool IsMoreLucky(int side) const { return m_luck.IsMoreLucky(side); }
     bool CanLuckyHappen(int side) { return m_luck.CanLuckyHappen(side, m_random); }
@@ -219,6 +221,7 @@ public:
     // Virtual so that test maps can script the road and grid the units walk, push and aim by.
     virtual void AddMapBlock(int side, bool isGroupLeader, int column, int row, int delta, bool attack);
     bool IsBlock(int side, bool isGroupLeader, int column, int row) const;
+    int GetBlockCounter(int column, int row, int counter) const { return m_blockGrid.GetCounter(column, row, counter); }
     virtual bool IsAttackBlock(int side, bool isGroupLeader, int column, int row) const;
     // The centre of a block in map pixels.
     NPoint GetBlockPos(int column, int row) const;
@@ -242,6 +245,8 @@ public:
     // Formation positions (hero id -> position) and attributes (hero id -> attributes) of side 0
     // for argument 0, of side 1 for any other value.
     std::map<int, int>& GetFormationPos(int side);
+    // The battle input's players of both sides (a battle's set-up copies them in).
+    std::vector<PXPlayerData>& GetPlayers() { return m_players; }
     std::map<int, AttrDetail>& GetFormationProperty(int side);
 
     // ---- The current level's data and map data.
@@ -276,15 +281,34 @@ public:
     // A unit died that may be a special NPC (or the last member of a special group): kept when
     // one of the three death maps names it.
     void AddSpecialNpcDead(uint32_t id);
-    // ---- Statistics of the damage dealt (totals saturate at the 32-bit limits).
+    // ---- Statistics kept for scripts and the result. Damage sums are 64-bit.
+    void AddStatistics_NumKillHero() { ++m_statKillHero; }
+    void AddStatistics_NumKillCreep() { ++m_statKillCreep; }
     void AddStatistics_NumSelfDamage(int64_t value);
-    int GetStatistics_NumSelfDamage() const { return m_statSelfDamage; }
+    int GetStatistics_NumKillHero() const { return m_statKillHero; }
+    int GetStatistics_NumKillCreep() const { return m_statKillCreep; }
+    int64_t GetStatistics_NumSelfDamage() const { return m_statSelfDamage; }
     // Side 0's map for side 0, side 1's for any other side.
     void AddStatistics_HeroDamage(int side, int heroId, int64_t value);
-    const std::map<int, int>& GetStatistics_HeroDamage(int side) const
+    const std::map<int, int64_t>& GetStatistics_HeroDamage(int side) const
     {
         return m_heroDamage[side == 0 ? 0 : 1];
     }
+
+    // ---- Result figures (CalLevelResultInfo fills them when the level ends).
+    int GetCostTime() const { return m_costTime; }
+    int GetSelfDeadHero() const { return m_selfDeadHero; }
+    // Hit points left in ten-thousandths of the maximum, summed over a side's living units.
+    int GetEnemyHpLeft() const { return m_enemyHpLeft; }
+    int GetSelfHpLeft() const { return m_selfHpLeft; }
+    int GetEnemyKilled() const { return m_enemyKilled; }
+    int GetEnemyTotal() const { return m_enemyTotal; }
+    // Own damage total, saturated at the 32-bit limits.
+    int GetSelfDamage() const { return m_selfDamage; }
+    // Writes the battle shot to the result path when one is set.
+    void SaveResult();
+    const std::string& GetResultPath() const { return m_resultPath; }
+    void SetResultPath(const std::string& path) { m_resultPath = path; }
 
     // The view origin in map pixels; unit visuals are placed at their map position minus it.
     // Only the client moves it; the headless map keeps (0, 0).
@@ -329,6 +353,12 @@ protected:
     void EndLevel(int endCode, bool headless);
     bool HasPlayers() const;
     void CreatePools();
+    // The condition of one end code bit, met or not (CheckLevelEnd asks only for set bits).
+    bool IsEndConditionMet(int bit);
+    // No NPC wave of the level is still to come.
+    bool AreNpcWavesOver() const;
+    // No hero of that original side in the hero list is alive or about to return to life.
+    bool AreHeroesOfSideDown(int side);
 
     // ======== Derived caches and pools: rebuilt from the GameMapState, never compared. ========
 

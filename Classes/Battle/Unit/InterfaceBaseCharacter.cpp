@@ -10,6 +10,7 @@
 #include "InterfaceCamera.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceCharAnimator.h"
+#include "SkillRecords.h"
 #include "InterfaceCharacterMgr.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
@@ -20,6 +21,14 @@
 
 using PX::AI::BehaviorTree::BTNode;
 namespace Color = CharacterColorBits;
+
+namespace {
+
+// Frame events of the animator that hide the unit for part of an action and show it again.
+constexpr int32_t kHideEventKind = 95;
+constexpr int32_t kShowEventKind = 96;
+
+} // namespace
 
 InterfaceBaseCharacter::InterfaceBaseCharacter() : m_nMoveSpeed(GCONST.CHARACTERMOVESPEED) {}
 
@@ -228,6 +237,22 @@ void InterfaceBaseCharacter::DealFloatingPos(NPoint step) {
     m_ptFloatOffset.x += step.x;
     m_ptFloatOffset.y += step.y;
     SetBodySpinePosition(NPoint(m_nX + m_ptFloatOffset.x, m_nY + m_ptFloatOffset.y));
+}
+
+void InterfaceBaseCharacter::OnReliveFinish() {
+    InterfaceGameMap* map = GetFitGameMap();
+    m_dwMoundDeleteFrame = map ? map->GetMapLogicFrames() : 0;
+}
+
+bool InterfaceBaseCharacter::OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue) {
+    if (event.kind == kHideEventKind) {
+        m_BodyColor.AddColor(Color::kHidden);
+        for (EventData& waiting : queue)
+            if (waiting.kind == kShowEventKind) waiting.marked = true;
+        return true;
+    }
+    if (event.kind == kShowEventKind) m_BodyColor.RemoveColor(Color::kHidden);
+    return false;
 }
 
 void InterfaceBaseCharacter::OnCharDead() {
@@ -850,6 +875,31 @@ void InterfaceBaseCharacter::ChangeAnger(int32_t delta, bool lucky) {
     const int64_t anger = std::max<int64_t>(0, std::min<int64_t>(int64_t(m_nAnger) + gain, m_nAngerMax));
     m_nAnger = static_cast<int32_t>(anger);
     if (delta != 0) m_bNeedUpdateInfo = true;
+}
+
+void InterfaceBaseCharacter::OnHeiPing() {
+    InterfaceGameMap* map = GetFitGameMap();
+    if (!map) return;
+    const uint32_t now = map->GetMapLogicFrames();
+    auto after = [now](int64_t frames) {
+        return static_cast<uint32_t>(std::clamp<int64_t>(int64_t(now) + frames, 0, UINT32_MAX));
+    };
+    uint32_t end = after(GCONST.HEIPINGTIME);
+    const SkillBase* row = IsActioning(ActionNumber::kUltimate) ? g_Config.GetSkillBase(m_nEffectSkill) : nullptr;
+    if (row) {
+        end = after(row->m_heiPingFrames);
+        m_dwSlowDownEndFrame = after(row->m_slowdownFrames);
+        m_nAnimSpeedOffset = GCONST.SKILLSLOWDOWNSPEED - 10000;
+    }
+    m_dwHeiPingLogicFrame = std::max(m_dwHeiPingLogicFrame, end);
+    if (map->GetHeiPingFrame(1) < m_dwHeiPingLogicFrame) map->SetHeiPingFrame(1, m_dwHeiPingLogicFrame);
+    SetHeiPing(true);
+    MoveCharToHeiPing();
+}
+
+void InterfaceBaseCharacter::SetHeiPing(bool on) {
+    m_bHeiPing = on;
+    if (on && m_pCharMgr) m_pCharMgr->AddHeiPingArray(m_dwID);
 }
 
 void InterfaceBaseCharacter::RecoverHeiPing() {

@@ -5,6 +5,7 @@
 // headless runner derive from it. Its only base is the configuration store's view of a unit
 // (kind and hero id), through which the store finds the unit's record.
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "SNewAction.h"
 #include "AttackRangeData.h"
 #include "CharDistant.h"
+#include "DamagetResult.h"
 
 class InterfaceGameMap;
 class InterfaceCharacterMgr;
@@ -32,12 +34,16 @@ class InterfaceCamera;
 class InterfaceDamageManager;
 struct Magic_Show_s;
 class InterfaceCharAnimator;
+struct EventData;
 struct RoadLineNode;
-struct Magic_Show_s;
 
 // One attacker (a unit, or one of its magic shows) that holds this unit in a combo. The record
 // of the strongest holder decides who killed a juggled unit.
 struct COMBOATTACKINFO {
+    // Priorities: an ultimate's hold outranks a combo swing's.
+    static constexpr int32_t kComboSwing = 1;
+    static constexpr int32_t kUltimateHit = 2;
+
     uint32_t dwAttackerID = 0;
     int32_t nSkillID = 0;
     int32_t nMagicShowID = 0;   // 0 when the attacker unit itself holds the combo
@@ -156,16 +162,16 @@ public:
     virtual void PlayJiaXueSound() {}
     virtual void MoveCharToHeiPing() {}
     virtual void EffectSetAnimation(int32_t /*action*/, bool /*flag*/) {}
-    // Skill hits raised by magic shows: a flying show of this unit arrived, one ultimate hit on a
-    // target, the ultimate's hit from an animation event, and the blink move's start and return.
-    // Virtual until the skill-hit rules fill them in; each default is a skill that hurts nobody.
-    virtual void OnBallHitFrame(uint32_t /*targetId*/, int32_t /*skill*/, int32_t /*index*/,
-                                Magic_Show_s* /*show*/) {}
-    virtual DamagetResult OnEffectHitFrame(InterfaceBaseCharacter* /*target*/, int32_t /*index*/,
-                                           Magic_Show_s* /*show*/) { return DamagetResult(); }
-    virtual void OnEffectHitFrameFromAnimation(int32_t /*index*/, Magic_Show_s* /*show*/) {}
-    virtual void OnShunYiGo() {}
-    virtual void OnShunYiBack() {}
+    // Skill hits raised by magic shows and track events (InterfaceBaseCharacterSkillHits.cpp):
+    // a flying show of this unit reached the unit with that id (which may be gone by now), one
+    // ultimate hit on a target, the ultimate's hit from an animation event (index 0 searches and
+    // keeps the targets when the skill keeps them; later indices of a keeping skill reuse them),
+    // and the blink move's start and return. Virtual so that the magic suites can record them.
+    virtual void OnBallHitFrame(uint32_t targetId, int32_t skill, int32_t index, Magic_Show_s* show);
+    virtual DamagetResult OnEffectHitFrame(InterfaceBaseCharacter* target, int32_t index, Magic_Show_s* show);
+    virtual void OnEffectHitFrameFromAnimation(int32_t index, Magic_Show_s* show);
+    virtual void OnShunYiGo();
+    virtual void OnShunYiBack();
 
     // ---- States ---------------------------------------------------------------------------
     // The guarded change: from floating only back to normal, never from combo-dead back to
@@ -239,9 +245,6 @@ public:
     bool IsOldAttackAction() const { return m_PreAction.IsAttackAction(); }
     // Attack skill for 5, combo skill for 6 to 10, ultimate for 11, else 0.
     int32_t GetCurSkill() const;
-    // The level of the first slot holding the skill (attack, combo, ultimate, extra 2, extra 5);
-    // 1 when none holds it.
-    int32_t GetSkillLevel(int32_t skill) const;
     // Maximum combo count and the five combo speeds (ten-thousandths).
     void SetActionSpeed(int32_t maxCombo, const int32_t comboSpeeds[5]);
     // The most combo swings a unit makes, whatever its data says: a sixth swing would be the
@@ -252,7 +255,8 @@ public:
     // The frame's hit marks, set by damage and by knock-ups and knock-backs.
     void SetHited(bool flag, uint32_t attacker, int64_t damage, bool noReaction);
     void SetHitedByFloat(bool flag, uint32_t attacker, int32_t height, int32_t frames);
-    // Starts the repel at once. Frames of 0 or less start none.
+    // With frames above 0 the hit-by-repel mark takes the flag and the push is stored and starts
+    // at once, whatever the flag; frames of 0 or less set nothing.
     void SetHitedByRepel(bool flag, uint32_t attacker, int32_t distance, int32_t frames,
                          bool backwards);
     void KnockTargetFloat(int32_t height, int32_t frames);
@@ -273,11 +277,68 @@ public:
     NPoint GetFloatTop() const { return m_ptFloatTop; }
     uint32_t GetUltimateEndFrame() const { return m_dwUltimateEnd; }
 
+    // ---- Skill hits, combos, blink moves and skill levels (InterfaceBaseCharacterSkillHits.cpp)
+    // Hooks of the animation's track events.
+    void OnAttackFrame();
+    void OnComboAttackFrame(int32_t index);
+    void OnStartBallFrame();
+    void OnStartComboBallFrame(int32_t index);
+    void OnEffectStartFrame();
+    // (OnEffectHitFrameFromAnimation, OnShunYiGo, OnShunYiBack, OnBallHitFrame and
+    // OnEffectHitFrame are with the virtual operations above.)
+    DamagetResult OnComboBallHitFrame(InterfaceBaseCharacter* target, int32_t index);
+    // Damage (or heal) of one target with a skill, its hit mark and its per-target buffs.
+    DamagetResult OnCalAllDamage(InterfaceBaseCharacter* target, int32_t skill, int32_t level, int32_t index);
+
+    // The per-action hit counters: each answers its value, then counts one up.
+    int32_t TakeComboIndex() { return m_nComboIndex < INT32_MAX ? m_nComboIndex++ : m_nComboIndex; }
+    int32_t TakeFloatIndex() { return m_nFloatIndex < INT32_MAX ? m_nFloatIndex++ : m_nFloatIndex; }
+    int32_t TakeRepelIndex() { return m_nRepelIndex < INT32_MAX ? m_nRepelIndex++ : m_nRepelIndex; }
+    int32_t GetComboIndex() const { return m_nComboIndex; }
+    int32_t GetFloatIndex() const { return m_nFloatIndex; }
+    int32_t GetRepelIndex() const { return m_nRepelIndex; }
+    void ClearActionHitTargets() { m_mapActionHitTargets.clear(); }
+    void ClearLastAttackTargets() { m_mapLastAttackTargets.clear(); }
+    const std::map<uint32_t, uint8_t>& GetLastAttackTargets() const { return m_mapLastAttackTargets; }
+    const std::map<uint32_t, uint8_t>& GetFirstHitBuffTargets() const { return m_mapFirstHitBuffTargets; }
+    const std::vector<uint32_t>& GetKeptUltimateTargets() const { return m_vecKeptUltimateTargets; }
+    int32_t GetKeptUltimateResult() const { return m_nKeptUltimateResult; }
+
+    // Combo bookkeeping (with AddComboAttackInfo and the others above).
+    void RemoveAllComboAttackInfo();
+    // Settles who killed a juggled unit: the strongest record wins, every other holder lets go.
+    void KeepMostPriorityInfo();
+    void ClearComboTargetID();
+    void RemoveBeComoHit(uint32_t attacker);
+    void RemoveBeComoHitByMagic(int32_t magicShow);
+
+    // Skill levels. Slot order: attack, combo, ultimate, extra 2, extra 5 (the breakthrough
+    // slot only by SetSkillLevel); GetSkillLevel answers 1 when no slot holds the skill.
+    int32_t GetSkillLevel(int32_t skill) const;
+    void SetSkillLevel(int32_t skill, int32_t level);
+    void SetNpcSkillLevel();
+    void CheckSkillValid();
+    void SetTuPoSkill(int32_t skill, int32_t level) { m_nTuPoSkill = skill; m_nTuPoSkillLevel = level; }
+    void SetJiNeng2Skill(int32_t skill, int32_t level) { m_nJiNeng2Skill = skill; m_nJiNeng2SkillLevel = level; }
+    void SetJiNeng5Skill(int32_t skill, int32_t level) { m_nJiNeng5Skill = skill; m_nJiNeng5SkillLevel = level; }
+
+    // Frame events of the animator: kind 95 hides the unit (colour bit 28) and marks the
+    // action's kind-96 events, kind 96 shows it again. True when the event was kind 95.
+    bool OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue);
+    // The animator's end of a revive and of a mound's death animation.
+    void OnReliveFinish();
+    void OnMoundFinishDead() {}
+    // The caster's black screen starts ("Event_stop1").
+    void OnHeiPing();
+    void SetHeiPing(bool on);
+
     // ---- Movement, lanes and blocks (InterfaceBaseCharacterMovement.cpp) ------------------
     // Move speed scaled by the map's global slowdown; never negative.
     int32_t GetMoveSpeed();
     bool IsOnRightBlock();
     bool IsOnRightGroupPos();
+    // A point kept inside the map's block grid (1 .. grid width - 1, 1 .. grid height - 1).
+    static NPoint ClampToMapGrid(int64_t x, int64_t y);
     NPoint GetMoveRemainder() const { return NPoint(m_nRemainX, m_nRemainY); }
     void SetPosLine(int32_t lane) { m_nPosLine = lane; }
     void SetOriginalPosLine(int32_t lane) { m_nOriginalPosLine = lane; }
@@ -557,6 +618,15 @@ public:
     int32_t GetFightPower() const { return m_nFightPower; }
     int32_t GetGender() const { return m_nGender; }
     int32_t GetJob() const { return m_nJob; }
+    // The dress value of the battle input and its dress id (the value modulo 1000), which picks
+    // the dressed model's files.
+    int32_t GetDressID() const { return m_nDressID; }
+    int32_t GetFullDressID() const { return m_nFullDressID; }
+    void SetDress(int32_t dress)
+    {
+        m_nFullDressID = dress;
+        m_nDressID = dress % 1000;
+    }
     void SetHpMax(int64_t hp) { m_xHpMax = hp; }
     void SetHp(int64_t hp) { m_xHp = hp; }
     int32_t GetAngerMax() const { return m_nAngerMax; }
@@ -616,6 +686,16 @@ protected:
     void BeforeDoNewSkill();
     void AfterDoAction(int32_t action);
     void DealRepelingPos(int32_t step);
+    // Steps shared by the skill hits.
+    void GiveFirstHitBuffs(InterfaceBaseCharacter* target, int32_t skill, int32_t level, int32_t index,
+                           const DamagetResult& result, Magic_Show_s* show);
+    void FireBalls(int32_t skill, int32_t index);
+    int32_t AttackShowMagic();
+    void ShowHitMagic(InterfaceBaseCharacter* target);
+    Magic_Show_s* CreateShowToward(int32_t magic, InterfaceBaseCharacter* target, int32_t skill, int32_t index);
+    Magic_Show_s* CreateShowAtPoint(int32_t magic, NPoint point, int32_t skill, int32_t index,
+                                    const std::vector<InterfaceBaseCharacter*>& listed);
+    Magic_Show_s* MoveShowToHeiPing(Magic_Show_s* show, bool onBlackScreen);
     // The lane point ahead for FindPath and the walk back of a ranged unit: steps 5 to 7.
     bool MoveToLanePointFrom(const RoadLineNode* zone, bool reverse);
     void SetRandomPointAround(int32_t& x, int32_t& y);
@@ -644,6 +724,7 @@ protected:
     std::map<uint32_t, uint8_t> m_mapActionHitTargets;    // hit by the current action
     std::vector<uint32_t> m_vecKeptUltimateTargets;       // kept by an ultimate that keeps targets
     int32_t m_nKeptUltimateResult = 0;
+    bool m_bUltimateTargetsKept = false;                  // this action kept a target list
     int32_t m_nMoveToX = -1;
     int32_t m_nMoveToY = -1;
 
@@ -720,7 +801,7 @@ protected:
     int64_t m_xReliveHp = 0;
     bool m_bEnableMove = true;
     NPoint m_ptCenterOffset;
-    int32_t m_nRepelIndex = 0;               // per-action hit counters, zeroed by a new skill
+    int32_t m_nRepelIndex = 0;               // per-cast hit counters (a combo's swings share them)
     int32_t m_nFloatIndex = 0;
     int32_t m_nComboIndex = 0;
     uint32_t m_dwIdleHidFrames = 0;          // hidden until this level frame

@@ -86,15 +86,6 @@ int32_t InterfaceBaseCharacter::GetCurSkill() const {
     return 0;
 }
 
-int32_t InterfaceBaseCharacter::GetSkillLevel(int32_t skill) const {
-    if (m_nAttackSkill == skill) return m_nAttackSkillLevel;
-    if (m_nComboSkill == skill) return m_nComboSkillLevel;
-    if (m_nEffectSkill == skill) return m_nEffectSkillLevel;
-    if (m_nJiNeng2Skill == skill) return m_nJiNeng2SkillLevel;
-    if (m_nJiNeng5Skill == skill) return m_nJiNeng5SkillLevel;
-    return 1;
-}
-
 void InterfaceBaseCharacter::SetActionSpeed(int32_t maxCombo, const int32_t comboSpeeds[5]) {
     m_nMaxCombo = maxCombo;
     for (int i = 0; i < 5; ++i) m_anComboSpeed[i] = comboSpeeds[i];
@@ -138,6 +129,10 @@ void InterfaceBaseCharacter::BeforeDoNewAction() {
     m_nAnimSpeedOffset = 0;
     m_mapActionHitTargets.clear();
     m_mapFirstHitBuffTargets.clear();
+    // A cast never reuses the target list an earlier cast kept.
+    m_vecKeptUltimateTargets.clear();
+    m_nKeptUltimateResult = 0;
+    m_bUltimateTargetsKept = false;
 }
 
 void InterfaceBaseCharacter::BeforeDoNewSkill() {
@@ -154,9 +149,8 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
     int32_t comboCount = m_nComboCount;
     if (attackRequest) action = DecideAttackAction(action, comboCount);
 
-    // Queued frame events belong to the action being replaced; they must go before the new
-    // animation queues its own.
-    m_pAnimator->clearEventData();
+    // The animator hands over the queued frame events of the action being replaced when it
+    // accepts the new one; a refused action leaves them queued.
     const int32_t answer = m_pAnimator->SetAnimation(action, flag);
     if (answer == 0) return 0;
 
@@ -183,10 +177,16 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
         skill = m_nEffectSkill;
         level = m_nEffectSkillLevel;
     }
-    if (skill > 0 && m_pBuffMgr) m_pBuffMgr->AddSkillBuff(this, skill, level, 0, 0, DamagetResult(), 2, m_nSide);
+    if (skill > 0 && m_pBuffMgr)
+        m_pBuffMgr->AddSkillBuff(this, skill, level, 0, 0, DamagetResult(), EffectTrigger::kActionStart, m_nSide);
 
     m_CurAction.m_wAction = static_cast<uint16_t>(action);
-    if (m_CurAction.m_nSkillID != 0 && m_CurAction.m_nSkillID != skill) BeforeDoNewSkill();
+    // The hit counters run on through the swings of one combo (each swing takes the next damage
+    // rule) and start again with every other cast, also of the same skill: a second attack reads
+    // the first float and repel entries again, a second ultimate its first damage rule.
+    const bool nextComboSwing = ActionNumber::IsCombo(action) && action != ActionNumber::kComboFirst;
+    if ((m_CurAction.m_nSkillID != 0 && m_CurAction.m_nSkillID != skill) || (skill != 0 && !nextComboSwing))
+        BeforeDoNewSkill();
     m_CurAction.m_nSkillID = skill;
 
     // Facing.
@@ -293,10 +293,10 @@ void InterfaceBaseCharacter::SetHitedByFloat(bool flag, uint32_t attacker, int32
 
 void InterfaceBaseCharacter::SetHitedByRepel(bool flag, uint32_t attacker, int32_t distance, int32_t frames,
                                              bool backwards) {
-    // Without frames there is no motion to spread the distance over.
+    // Without frames there is no motion to spread the distance over: no mark, no push.
     if (frames <= 0) return;
+    // The push is stored and starts whatever the flag says; the flag only sets the mark.
     m_bHitedByRepel = flag;
-    if (!flag) return;
     m_dwRepelAttacker = attacker;
     m_nRepelDistance = backwards ? -distance : distance;
     m_nRepelFrames = frames;

@@ -167,10 +167,9 @@ bool InterfaceBaseCharacter::MoveToLanePointFrom(const RoadLineNode* zone, bool 
         if (m_nOriginalSide == 1 && x < m_nX && x < m_pCamera->GetValidBattleLeft()) return false;
     }
     const int32_t y = MapLanes::GetLanePoint(*zone, m_nPosLine).y;
-    const int32_t maxX = std::max(1, GCONST.MAPBLOCKWIDTH * InterfaceGameMap::kBlockColumns - 1);
-    const int32_t maxY = std::max(1, GCONST.MAPBLOCKHEIGHT * InterfaceGameMap::kBlockRows - 1);
-    m_nMoveToX = std::clamp(x, 1, maxX);
-    m_nMoveToY = std::clamp(y, 1, maxY);
+    const NPoint target = ClampToMapGrid(x, y);
+    m_nMoveToX = target.x;
+    m_nMoveToY = target.y;
     ActMoveTo();
     return true;
 }
@@ -309,4 +308,11 @@ bool InterfaceBaseCharacter::IsOnRightGroupPos() {
     const int64_t dx = m_nMoveToX - m_nX;
     const int64_t dy = m_nMoveToY - m_nY;
     return dx * dx + dy * dy < static_cast<int64_t>(m_nMoveSpeed) * m_nMoveSpeed;
+}
+
+NPoint InterfaceBaseCharacter::ClampToMapGrid(int64_t x, int64_t y) {
+    const int64_t maxX = std::max<int64_t>(1, int64_t(GCONST.MAPBLOCKWIDTH) * InterfaceGameMap::kBlockColumns - 1);
+    const int64_t maxY = std::max<int64_t>(1, int64_t(GCONST.MAPBLOCKHEIGHT) * InterfaceGameMap::kBlockRows - 1);
+    return NPoint(static_cast<int32_t>(std::clamp<int64_t>(x, 1, maxX)),
+                  static_cast<int32_t>(std::clamp<int64_t>(y, 1, maxY)));
 }

@@ -365,12 +365,9 @@ void CollectByTargetRule(const TargetQuery& q, InterfaceCharacterMgr* mgr,
     };
     const int32_t rule = q.targetRule;
     if (rule == T::kAlliedHeroes || rule == T::kAlliedHeroesAtCentre || rule == T::kOtherAlliedHeroes) {
-        std::vector<uint32_t> heroes = mgr->GetHeroListBySide(0);
-        const std::vector<uint32_t> more = mgr->GetHeroListBySide(1);
-        heroes.insert(heroes.end(), more.begin(), more.end());
-        std::sort(heroes.begin(), heroes.end());
-        heroes.erase(std::unique(heroes.begin(), heroes.end()), heroes.end());
-        for (uint32_t id : heroes) {
+        // Every hero of the manager, whatever its original side, in ascending id order.
+        for (const auto& hero : mgr->GetHeroSet()) {
+            const uint32_t id = hero.first;
             InterfaceBaseCharacter* unit = mgr->FindPXCharacterByID(id);
             if (!unit || !InterfaceBaseCharacter::IsAllySide(q.side, unit->GetSide())) continue;
             if (rule == T::kOtherAlliedHeroes && (q.caster == nullptr || unit == q.caster)) continue;

@@ -266,6 +266,8 @@ public:
     const std::map<uint32_t, uint8_t>& GetForceAttackSet() const { return m_forceAttackSet; }
     const std::map<uint32_t, uint8_t>& GetHeroSet() const { return m_heroSet; }
     const std::map<uint32_t, InterfaceBaseCharacter*>& GetMounds() const { return m_mounds; }
+    // What is kept of the units that left the battle dead, by hero id.
+    const std::map<int32_t, std::vector<DeadHeroInfo>>& GetDeadHeroRecords() const { return m_deadHeroes; }
     const std::map<uint32_t, InterfaceBaseCharacter*>& GetGroupHeaders() const { return m_groupHeaders; }
 
 protected:

@@ -543,6 +543,17 @@ TEST_F(CharacterActionsTest, NoRepelWithoutFrames)
     }
 }
 
+TEST_F(CharacterActionsTest, ARepelWithoutTheMarkStillStarts)
+{
+    FakeCharacter& unit = Unit(1);
+    unit.SetXY(500, 300);
+    unit.SetHitedByRepel(false, 9, 40, 4, false);
+    EXPECT_FALSE(unit.IsHitedByRepeling());
+    EXPECT_TRUE(unit.IsRepeling());
+    EXPECT_EQ(unit.GetRepelingAttacker(), 9u);
+    EXPECT_EQ(RunRepel(unit).second, 540);
+}
+
 TEST_F(CharacterActionsTest, RepelStopsOnePixelInsideTheValidRange)
 {
     GCONST.OUTOFBATTLEWIDTH = 100;   // valid battle range 100 .. 1900

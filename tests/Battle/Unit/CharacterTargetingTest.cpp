@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "FakeCharacterWorld.h"
@@ -21,8 +24,9 @@ protected:
         g_Config.Reset();
         GCONST.MAPBLOCKWIDTH = 40;
         GCONST.MAPBLOCKHEIGHT = 30;
-        world.OpenField("11");
-        world.map.battleFieldFromCamera = false;
+        world = std::make_unique<FakeCharacterWorld>();
+        world->OpenField("11");
+        world->map.battleFieldFromCamera = false;
     }
     void TearDown() override
     {
@@ -31,13 +35,15 @@ protected:
     }
     FakeCharacter& Unit(uint32_t id, int32_t side, NPoint at, bool hero = false)
     {
-        FakeCharacter& unit = world.AddUnit(id);
+        FakeCharacter& unit = world->AddUnit(id);
         unit.SetSide(side);
         unit.SetOriginalSide(side);
         unit.SetXY(at.x, at.y);
         unit.SetBeHero(hero);
-        if (hero)
-            world.map.charMgr.heroLists[side].push_back(id);
+        if (hero) {
+            world->map.charMgr.heroLists[side].push_back(id);
+            world->map.charMgr.AddHeroArray(id);
+        }
         return unit;
     }
     SkillBase& Skill(int targetRule, int detailRule, int count, int rangeKind = 1, int half = 300)
@@ -56,7 +62,7 @@ protected:
     int Find(InterfaceBaseCharacter* caster, UnitList& out, NPoint& point)
     {
         g_Config.PutSkillBase(skill);
-        return InterfaceBaseCharacter::NewFindTargetForAll(&world.map.charMgr, caster, kSkill, 0, 2, out, point,
+        return InterfaceBaseCharacter::NewFindTargetForAll(&world->map.charMgr, caster, kSkill, 0, 2, out, point,
                                                            nullptr, 0, nullptr);
     }
     static std::vector<uint32_t> Ids(const UnitList& list)
@@ -66,9 +72,9 @@ protected:
             ids.push_back(unit->GetID());
         return ids;
     }
-    uint64_t Draws() const { return world.map.State().m_random.GetDrawCount(); }
+    uint64_t Draws() const { return world->map.State().m_random.GetDrawCount(); }
 
-    FakeCharacterWorld world;
+    std::unique_ptr<FakeCharacterWorld> world;
     SkillBase skill;
 };
 
@@ -129,7 +135,7 @@ TEST_F(CharacterTargetingTest, CanBeTargetInItsOrder)
     EXPECT_FALSE(t.CanBeTarget(1, 3002, false, 2)) << "hidden vs an enemy skill";
     EXPECT_TRUE(t.CanBeTarget(1, 3003, false, 2)) << "hidden vs a passive skill";
     t.GetBodyColor().RemoveColor(0x10000000);
-    world.map.battleFieldFromCamera = true;
+    world->map.battleFieldFromCamera = true;
     t.SetXY(-50, 300);
     EXPECT_TRUE(t.CanBeTarget(1, 3006, false, 2)) << "kind 6 outside the field";
     EXPECT_FALSE(t.CanBeTarget(1, 3002, false, 2)) << "kind 2 outside the field";
@@ -217,7 +223,7 @@ TEST_F(CharacterTargetingTest, RandomRemovalTakesTheDrawnIndex)
     BattleRandom reference;
     reference.SetMapRandSeed("11");
     const size_t removed = static_cast<size_t>(reference.GetMapRand_0_1() * 3.0f);
-    InterfaceBaseCharacter::CompareFindResult(0, 2, nullptr, list, &world.map);
+    InterfaceBaseCharacter::CompareFindResult(0, 2, nullptr, list, &world->map);
     ASSERT_EQ(list.size(), 2u);
     for (InterfaceBaseCharacter* unit : list)
         EXPECT_NE(unit->GetID(), removed + 1);
@@ -232,7 +238,7 @@ TEST_F(CharacterTargetingTest, PointAnswerSnapsToTheRoadAndAnEmptyListDoesNotDiv
     lines[1].id = 3;
     lines[1].a = NPoint(300, 140);
     lines[1].b = NPoint(300, 520);
-    world.map.road = {lines[0], lines[1]};
+    world->map.road = {lines[0], lines[1]};
     FakeCharacter& caster = Unit(1, 0, {150, 250});
     Unit(10, 1, {100, 200});
     Unit(11, 1, {201, 300});
@@ -243,13 +249,14 @@ TEST_F(CharacterTargetingTest, PointAnswerSnapsToTheRoadAndAnEmptyListDoesNotDiv
     EXPECT_EQ(point.x, 150);
     EXPECT_EQ(point.y, static_cast<int>((140 + 100 + 520 + 500) * 0.25));
 
-    world.map.charMgr.units.erase(10);
-    world.map.charMgr.units.erase(11);
-    world.map.charMgr.units.erase(1);
-    world.map.charMgr.units[1] = &caster;
+    world->map.charMgr.units.erase(10);
+    world->map.charMgr.units.erase(11);
+    world->map.charMgr.units.erase(1);
+    world->map.charMgr.units[1] = &caster;
     point = NPoint();
-    EXPECT_NE(Find(&caster, out, point), 1);
+    EXPECT_EQ(Find(&caster, out, point), 0) << "no unit, and no road ahead of the caster";
     EXPECT_TRUE(out.empty());
+    EXPECT_EQ(point, NPoint()) << "no centre of an empty list";
 }
 
 TEST_F(CharacterTargetingTest, EmptyListSearchesTheRoadAhead)
@@ -259,7 +266,7 @@ TEST_F(CharacterTargetingTest, EmptyListSearchesTheRoadAhead)
         line.id = i + 2;
         line.a = NPoint(100 * (i + 1), 100);
         line.b = NPoint(100 * (i + 1), 660);
-        world.map.road.push_back(line);
+        world->map.road.push_back(line);
     }
     FakeCharacter& caster = Unit(1, 0, {150, 100});
     caster.SetPosLine(1);
@@ -325,7 +332,7 @@ TEST_F(CharacterTargetingTest, ComparatorsLayerAndKeepTiesInListOrder)
     // Integer quotient: every wounded unit is 0, the full one 1; ties keep the list's order.
     EXPECT_EQ(Ids(list), (std::vector<uint32_t>{2, 3, 4, 5, 1}));
     d.SetChaoFengSrc(true);
-    world.map.charMgr.forceAttack[0] = 3; // side 0 forces side 1's unit 3
+    world->map.charMgr.forceAttack[0] = 3; // side 0 forces side 1's unit 3
     list = {&a, &b, &c, &d, &e};
     std::stable_sort(list.begin(), list.end(), InterfaceBaseCharacter::sortfunc_lifehigh);
     EXPECT_EQ(Ids(list), (std::vector<uint32_t>{4, 3, 2, 1, 5}));
@@ -348,10 +355,10 @@ TEST_F(CharacterTargetingTest, OwnTargetTauntForcedThenNearest)
     Unit(10, 1, {600, 300});
     Unit(11, 1, {700, 300});
     Unit(12, 1, {800, 300});
-    world.map.charMgr.closestEnemy = 12;
+    world->map.charMgr.closestEnemy = 12;
     EXPECT_TRUE(unit.FindTarget());
     EXPECT_EQ(unit.GetTargetID(), 12u);
-    world.map.charMgr.forceAttack[0] = 11;
+    world->map.charMgr.forceAttack[0] = 11;
     unit.FindTarget();
     EXPECT_EQ(unit.GetTargetID(), 11u);
     unit.GetBodyColor().AddColor(1ull << 24);
@@ -362,11 +369,221 @@ TEST_F(CharacterTargetingTest, OwnTargetTauntForcedThenNearest)
     FakeCharacter& melee = Unit(2, 0, {500, 300});
     melee.SetMelee(true);
     melee.SetTargetID(99);
-    EXPECT_FALSE(melee.FindTarget() && false);
-    world.map.charMgr.forceAttack[0] = 0;
+    // The forced target is taken by a melee unit too, in range or not (it has no attack skill,
+    // so nothing is in its range).
+    EXPECT_FALSE(melee.FindTarget());
+    EXPECT_EQ(melee.GetTargetID(), 11u);
+    world->map.charMgr.forceAttack[0] = 0;
     melee.SetTargetID(99);
     EXPECT_FALSE(melee.FindTarget());
     EXPECT_EQ(melee.GetTargetID(), 99u);
+}
+
+TEST_F(CharacterTargetingTest, DetailRuleTable)
+{
+    struct Case {
+        int rule;
+        bool hero, melee;
+        int job, gender, camp;
+        bool passes;
+    };
+    const Case cases[] = {
+        {1, true, false, 1, 1, 1, true},   {1, true, false, 2, 1, 1, false}, {1, false, false, 1, 1, 1, false},
+        {2, true, false, 2, 1, 1, true},   {3, true, false, 3, 1, 1, true},  {3, true, false, 1, 1, 1, false},
+        {4, true, false, 1, 1, 1, true},   {4, true, false, 1, 2, 1, false}, {5, true, false, 1, 2, 1, true},
+        {5, false, false, 1, 2, 1, false}, {6, true, true, 1, 1, 1, true},   {6, true, false, 1, 1, 1, false},
+        {6, false, true, 1, 1, 1, false},  {7, true, false, 1, 1, 1, true},  {7, true, true, 1, 1, 1, false},
+        {8, true, false, 1, 1, 1, true},   {8, true, false, 1, 1, 2, false}, {9, true, false, 1, 1, 2, true},
+        {10, true, false, 1, 1, 3, true},  {10, false, false, 1, 1, 3, false}, {11, true, false, 1, 1, 4, true},
+        {11, true, false, 1, 1, 3, false}, {16, true, false, 1, 1, 1, true}, {20, false, false, 1, 1, 1, false},
+        {25, false, false, 1, 1, 1, true}, {26, true, false, 1, 1, 1, false}, {12, false, false, 9, 9, 9, true},
+        {0, false, false, 9, 9, 9, true},
+    };
+    FakeCharacter& unit = Unit(1, 1, {500, 300});
+    for (const Case& c : cases) {
+        unit.SetBeHero(c.hero);
+        unit.SetMelee(c.melee);
+        unit.SetJob(c.job);
+        unit.SetGender(c.gender);
+        unit.SetCamp(c.camp);
+        EXPECT_EQ(InterfaceBaseCharacter::FindTargetDetailForSkill(c.rule, &unit), c.passes)
+            << "rule " << c.rule << " hero " << c.hero << " melee " << c.melee << " job " << c.job << " gender "
+            << c.gender << " camp " << c.camp;
+    }
+    EXPECT_FALSE(InterfaceBaseCharacter::FindTargetDetailForSkill(1, nullptr));
+    EXPECT_FALSE(InterfaceBaseCharacter::FindTargetDetailForSkill(25, nullptr));
+}
+
+// The candidates of each target rule. The caster (1) stands on side 0 at block column 12,
+// facing right. Heroes: 2 of side 0, 3 of side 1, 4 which started on side 2 and now fights as
+// side 0, 5 which started on side 1 and was turned to side 0. Soldiers: 6 of side 1 behind the
+// caster (column 10), 7 of side 1 ahead (column 15), 8 of side 1 two columns behind (column 11).
+TEST_F(CharacterTargetingTest, TargetRuleTable)
+{
+    struct Case {
+        int rule;
+        bool facingLeft;
+        int answer;
+        std::vector<uint32_t> ids;
+    };
+    const Case cases[] = {
+        {SkillTargetRule::kAlliedHeroes, false, 1, {1, 2, 4, 5}},
+        {SkillTargetRule::kOtherAlliedHeroes, false, 1, {2, 4, 5}},
+        {SkillTargetRule::kAlliedHeroesAtCentre, false, 2, {1, 2, 4, 5}},
+        {SkillTargetRule::kEnemies, false, 1, {3, 6, 7, 8}},
+        {SkillTargetRule::kEnemiesAhead, false, 1, {3, 7, 8}},
+        {SkillTargetRule::kEnemiesAhead, true, 1, {6, 8}},
+        {SkillTargetRule::kEnemiesAheadAtCentre, false, 2, {3, 7, 8}},
+        {5, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        FakeCharacter& caster = Unit(1, 0, {500, 300}, true);
+        caster.SetRealBlock(12, 10);
+        caster.SetFacing(c.facingLeft ? 1 : 0);
+        Unit(2, 0, {520, 300}, true).SetRealBlock(13, 10);
+        Unit(3, 1, {640, 300}, true).SetRealBlock(16, 10);
+        FakeCharacter& sideTwo = Unit(4, 0, {540, 300}, true);
+        sideTwo.SetOriginalSide(2);
+        FakeCharacter& turned = Unit(5, 0, {560, 300}, true);
+        turned.SetOriginalSide(1);
+        Unit(6, 1, {400, 300}).SetRealBlock(10, 10);
+        Unit(7, 1, {600, 300}).SetRealBlock(15, 10);
+        Unit(8, 1, {450, 300}).SetRealBlock(11, 10);
+        world->map.charMgr.heroLists.clear(); // the lists by original side miss heroes 4 and 5
+        Skill(c.rule, 0, 10);
+        UnitList out;
+        NPoint point;
+        EXPECT_EQ(Find(&caster, out, point), c.answer) << "rule " << c.rule;
+        std::vector<uint32_t> ids = Ids(out);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids) << "rule " << c.rule << " facing left " << c.facingLeft;
+    }
+}
+
+TEST_F(CharacterTargetingTest, HeroesFirstChoiceRule)
+{
+    struct Case {
+        int heroes, others, count;
+        size_t heroesKept;
+        uint64_t draws;
+    };
+    const Case cases[] = {
+        {2, 3, 2, 2, 0}, // exactly count heroes: the heroes, no draw
+        {4, 1, 2, 2, 2}, // more: heroes removed at random, the others dropped
+        {1, 3, 3, 1, 1}, // fewer: the heroes, then the others cut at random
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        UnitList list;
+        uint32_t id = 100;
+        for (int i = 0; i < c.others; ++i)
+            list.push_back(&Unit(id++, 1, {100, 300}));
+        for (int i = 0; i < c.heroes; ++i)
+            list.push_back(&Unit(id++, 1, {100, 300}, true));
+        const uint64_t before = Draws();
+        InterfaceBaseCharacter::CompareFindResult(SkillDetailRule::kHeroesFirst, c.count, nullptr, list, &world->map);
+        ASSERT_EQ(list.size(), static_cast<size_t>(c.count));
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(list[i]->IsBeHero(), i < c.heroesKept) << "heroes " << c.heroes << " at " << i;
+        EXPECT_EQ(Draws() - before, c.draws) << "heroes " << c.heroes;
+    }
+}
+
+TEST_F(CharacterTargetingTest, HasFightingEnemyTable)
+{
+    struct Case {
+        const char* what;
+        bool taunted;
+        uint32_t forced;
+        uint32_t current;
+        bool answer;
+        uint32_t targetAfter;
+    };
+    const Case cases[] = {
+        {"the current target", false, 0, 10, true, 10},
+        {"no current target", false, 0, 0, false, 0},
+        {"a forced target replaces it", false, 11, 10, true, 11},
+        {"the taunter comes first", true, 11, 10, true, 12},
+        {"a dead candidate is no enemy", false, 0, 13, false, 13},
+        {"a vanished candidate", false, 0, 77, false, 77},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        FakeCharacter& unit = Unit(1, 0, {500, 300});
+        Unit(10, 1, {600, 300});
+        Unit(11, 1, {700, 300});
+        Unit(12, 1, {800, 300});
+        Unit(13, 1, {650, 300}).SetDeadFlags(true, false);
+        if (c.taunted) {
+            unit.GetBodyColor().AddColor(CharacterColorBits::kTaunted);
+            unit.SetChaoFengAttacker(12);
+        }
+        world->map.charMgr.forceAttack[0] = c.forced;
+        unit.SetTargetID(c.current);
+        EXPECT_EQ(unit.HasFightingEnemy(), c.answer) << c.what;
+        EXPECT_EQ(unit.GetTargetID(), c.targetAfter) << c.what;
+    }
+}
+
+TEST_F(CharacterTargetingTest, OfflineFindEnemyTable)
+{
+    struct Case {
+        const char* what;
+        bool melee, hero;
+        bool blockFound;
+        int blockColumn;
+        int32_t enemyX;
+        bool answer;
+        bool onRoute;
+        NPoint moveTo;
+        bool running;
+    };
+    const Case cases[] = {
+        {"a melee hero takes the free block", true, true, true, 20, 900, false, true, {820, 315}, false},
+        {"a melee hero already in it", true, true, true, 12, 900, false, false, {-1, -1}, false},
+        {"a melee hero without a free block walks to the enemy", true, true, false, 0, 900, true, false,
+         {900, 310}, true},
+        {"a melee soldier walks to the enemy", true, false, true, 20, 900, true, false, {900, 310}, true},
+        {"a ranged unit keeps its place for an enemy ahead", false, false, false, 0, 900, false, false,
+         {-1, -1}, false},
+        {"a ranged unit turns back for an enemy behind", false, false, false, 0, 100, true, false,
+         {300, 100}, true},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        for (int i = 0; i < 4; ++i) {
+            RoadLineNode line;
+            line.id = i + 2;
+            line.a = NPoint(300 * (i + 1), 100);
+            line.b = NPoint(300 * (i + 1), 660);
+            world->map.road.push_back(line);
+        }
+        FakeCharacter& unit = Unit(1, 0, {500, 300}, c.hero);
+        unit.realActions = true;
+        unit.SetMelee(c.melee);
+        unit.SetRealBlock(12, 10);
+        unit.SetPosLine(1);
+        unit.SetOriginalPosLine(1);
+        Unit(10, 1, {c.enemyX, 310});
+        world->map.charMgr.closestTeamEnemy = 10;
+        world->map.charMgr.heroBlockFound = c.blockFound;
+        world->map.charMgr.heroBlockColumn = c.blockColumn;
+        world->map.charMgr.heroBlockRow = 10;
+        EXPECT_EQ(unit.OfflineFindEnemy(), c.answer) << c.what;
+        EXPECT_EQ(unit.IsOnRoute(), c.onRoute) << c.what;
+        EXPECT_EQ(NPoint(unit.GetMoveToX(), unit.GetMoveToY()), c.moveTo) << c.what;
+        EXPECT_EQ(unit.IsRunning(), c.running) << c.what;
+    }
+    // No enemy at all.
+    TearDown();
+    SetUp();
+    FakeCharacter& alone = Unit(1, 0, {500, 300});
+    EXPECT_FALSE(alone.OfflineFindEnemy());
 }
 
 } // namespace

@@ -173,7 +173,19 @@ Magic_Show_s* FakeMagicSpriteMgr::CreateMagic(int magicId, uint32_t, int, uint32
     if (!makeShows)
         return nullptr;
     shows.push_back(std::make_unique<Magic_Show_s>());
-    return shows.back().get();
+    Magic_Show_s* show = shows.back().get();
+    if (makeReferences) {
+        references.push_back(std::make_unique<Magic_Ref_s>());
+        Magic_Ref_s* cast = references.back().get();
+        cast->id = 3000 + static_cast<uint32_t>(references.size() - 1);
+        cast->magicId = static_cast<uint16_t>(magicId);
+        cast->ownerId = ownerId;
+        cast->targetId = targetId;
+        cast->skillId = skillId;
+        show->reference = cast;
+        liveShows[static_cast<int>(cast->id)] = show;
+    }
+    return show;
 }
 
 Magic_Show_s* FakeMagicSpriteMgr::FindMagicByCreatedID(int id)
@@ -365,13 +377,20 @@ void FakeCharacterMgr::AddSACharacter(int column, int row, uint32_t id)
     m_log.push_back("AddSACharacter(" + n(column) + "," + n(row) + "," + n(id) + ")");
 }
 
-void FakeBuffManager::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level, uint32_t,
-                                   int32_t, const DamagetResult&, int32_t triggerKind, int32_t side,
-                                   const HaloData*, const std::map<uint32_t, InterfaceBaseCharacter*>*,
-                                   const std::vector<uint32_t>*, int32_t, int32_t)
+void FakeBuffManager::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t skillId, int32_t level,
+                                   uint32_t mainTargetId, int32_t hitIndex, const DamagetResult& result,
+                                   int32_t triggerKind, int32_t side, const HaloData*,
+                                   const std::map<uint32_t, InterfaceBaseCharacter*>*, const std::vector<uint32_t>*,
+                                   int32_t, int32_t)
 {
+    skillBuffs.push_back({caster ? caster->GetID() : 0u, skillId, level, mainTargetId, hitIndex, result, triggerKind});
     m_log.push_back("AddSkillBuff(" + n(caster ? caster->GetID() : 0) + "," + n(skillId) + "," + n(level) + "," +
                     n(triggerKind) + "," + n(side) + ")");
+}
+
+void FakeBuffManager::PostCalDamage(uint32_t targetId, uint32_t attackerId, int64_t damage)
+{
+    m_log.push_back("PostCalDamage(" + n(targetId) + "," + n(attackerId) + "," + n(damage) + ")");
 }
 
 void FakeBuffManager::CalZhanHunOnActionBegin(InterfaceBaseCharacter* unit)

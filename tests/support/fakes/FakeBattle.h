@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagetResult.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
@@ -18,6 +19,7 @@
 #include "InterfaceDamageManager.h"
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicSpriteMgr.h"
+#include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
 
 namespace testsupport {
@@ -124,7 +126,11 @@ public:
     std::map<int, Magic_Show_s*> liveShows;
     // With true, CreateMagic answers a show it keeps (so a test can read its flags).
     bool makeShows = false;
+    // With true (and makeShows), each show gets a cast record of its own, with ids from 3000 on,
+    // and is live under that id.
+    bool makeReferences = false;
     std::vector<std::unique_ptr<Magic_Show_s>> shows;
+    std::vector<std::unique_ptr<Magic_Ref_s>> references;
     // The start and target point of every CreateMagic call, in order.
     std::vector<std::pair<NPoint, NPoint>> points;
 
@@ -150,6 +156,19 @@ public:
                       const std::map<uint32_t, InterfaceBaseCharacter*>* targetMap = nullptr,
                       const std::vector<uint32_t>* attackers = nullptr, int32_t soulId = 0,
                       int32_t soulLevel = 0) override;
+    // Every AddSkillBuff call in full, in order.
+    struct SkillBuffCall {
+        uint32_t caster;
+        int32_t skill;
+        int32_t level;
+        uint32_t mainTarget;
+        int32_t hitIndex;
+        DamagetResult result;
+        int32_t timing;
+    };
+    std::vector<SkillBuffCall> skillBuffs;
+    // Logged as "PostCalDamage(target,attacker,damage)".
+    void PostCalDamage(uint32_t targetId, uint32_t attackerId, int64_t damage) override;
     int32_t GetZhanHunLianJiRate(InterfaceBaseCharacter*) override { return zhanHunComboRate; }
     void CalZhanHunOnActionBegin(InterfaceBaseCharacter* unit) override;
     void CalZhanHunOnHited(InterfaceBaseCharacter* unit) override;
@@ -185,7 +204,13 @@ public:
 private:
     InterfaceGameMap* m_map;
 };
-class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {};
+// Makes no visuals: the units of the fake worlds get their animators from the test.
+class FakeCharacterSpriteMgr : public InterfaceCharacterSpriteMgr {
+public:
+    InterfaceCharAnimator* CreateHumanAnimator(InterfaceBaseCharacter*, float) override { return nullptr; }
+    InterfaceCharAnimator* CreateMoundAnimator(InterfaceBaseCharacter*, float) override { return nullptr; }
+    void RemoveHumanAnimator(InterfaceBaseCharacter*) override {}
+};
 
 // A battle map over the fakes above. The fields of the base are open through State() so a test
 // can arrange a situation directly; the pure slots record their calls; the level-end and story

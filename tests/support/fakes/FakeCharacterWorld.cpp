@@ -54,13 +54,23 @@ void FakeCharAnimator::ResumeAnimator()
 void FakeCharAnimator::UpdateAnimation(int32_t speed, bool skip, int32_t frames)
 {
     steps.push_back({speed, skip, frames, m_map ? m_map->GetMapLevelFrames() : 0u});
+    StepFrameEvents();
 }
 
 int32_t FakeCharAnimator::SetAnimation(int32_t action, bool)
 {
     animations.push_back(action);
     m_log.push_back("SetAnimation(" + std::to_string(action) + ")");
+    if (animationAnswer == 0 || GetActionAnimationName(action) == nullptr)
+        return 0;
+    StartActionEvents(action);
+    played.push_back(GetActionAnimationName(action));
     return animationAnswer;
+}
+
+void FakeCharAnimator::DealShock(int32_t strength, int32_t time)
+{
+    m_log.push_back("DealShock(" + std::to_string(strength) + "," + std::to_string(time) + ")");
 }
 
 // ---------------------------------------------------------------- unit
@@ -104,6 +114,16 @@ bool FakeCharacter::DoSuccess()
 {
     m_log.push_back("DoSuccess(" + std::to_string(GetID()) + ")");
     return true;
+}
+
+void FakeCharacter::OnFootEffect()
+{
+    m_log.push_back("OnFootEffect(" + std::to_string(GetID()) + ")");
+}
+
+void FakeCharacter::PlayJiaXueSound()
+{
+    m_log.push_back("PlayJiaXueSound(" + std::to_string(GetID()) + ")");
 }
 
 void FakeCharacter::StartFloat(int32_t height, int32_t risePerFrame)

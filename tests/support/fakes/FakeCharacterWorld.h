@@ -39,11 +39,16 @@ public:
     void ResumeAnimator() override;
     NPoint GetScreenPos() override { return screenPos; }
     void UpdateAnimation(int32_t speed, bool skip, int32_t frames) override;
-    // Logs "SetAnimation(action)"; answers `animationAnswer` (0 refuses the action).
+    // Logs "SetAnimation(action)"; answers `animationAnswer` (0 refuses the action), and refuses
+    // an action without an animation. An accepted action queues its frame events; each step
+    // fires the due ones, as every animator does.
     int32_t SetAnimation(int32_t action, bool loop) override;
+    // Logs "DealShock(strength,time)".
+    void DealShock(int32_t strength, int32_t time) override;
 
     int32_t animationAnswer = 1;
     std::vector<int32_t> animations;   // every action the unit asked to play
+    std::vector<std::string> played;   // the animation of every accepted action
 
     std::vector<Step> steps;
     NPoint lastPosition;
@@ -72,6 +77,9 @@ public:
     // Logs "UpdatePosition(id)" when `logPosition` is set (a suite that checks step order).
     void UpdatePosition() override;
     bool DoSuccess() override;
+    // Log "OnFootEffect(id)" and "PlayJiaXueSound(id)".
+    void OnFootEffect() override;
+    void PlayJiaXueSound() override;
 
     // Arranges a float the way a float hit starts one: rising to `height` by `risePerFrame`.
     void StartFloat(int32_t height, int32_t risePerFrame);
@@ -80,6 +88,7 @@ public:
     void SetComboSpeedOffset(int32_t offset) { m_nAnimSpeedOffset = offset; }
     void SetHitByFloat(bool hit) { m_bHitedByFloat = hit; }
     void MarkComboAttacker(uint32_t attacker) { AddBeComoHit(attacker); }
+    void MarkLastAttackTarget(uint32_t id) { m_mapLastAttackTargets[id] = 1; }
     // A blink move already under way: `total` steps of `step` pixels, facing `landX` at the end.
     void StartShunYi(NPoint step, int32_t total, int32_t landX);
     void SetComboState(bool attacking, int32_t count) { m_bComboAttacking = attacking; m_nComboCount = count; }

@@ -20,7 +20,7 @@ namespace testsupport {
 
 // The character manager as a derived manager would be: registry lookups, the map's managers,
 // and units linked into their block cells. Logged: "MoveCharToCharLayer(id)",
-// "OnKillHappened(attacker,target)", "OnUpdateSuperSkillCooldown(frames)",
+// "MoveMagicToHeiPing", "OnKillHappened(attacker,target)", "OnUpdateSuperSkillCooldown(frames)",
 // "ChangeBtHeroState(button,state,0|1)", and the names of the per-frame steps it does not own
 // ("DealNpcBorn", "DealBaoYi", "DealMoundDisappear", "DealCharacterDisappear",
 // "UpdateCharAutoAdd", "AutoUseLianXie", "RemoveUnusedPlist", "DealCameraPosition").
@@ -37,6 +37,7 @@ public:
     InterfaceCharacterSpriteMgr* GetFitCharSpriteMgr() override { return m_map.GetFitCharSpriteMgr(); }
 
     void MoveCharToCharLayer(InterfaceBaseCharacter* unit) override;
+    void MoveMagicToHeiPing(Magic_Show_s*) override { m_log.push_back("MoveMagicToHeiPing"); }
     void OnKillHappened(InterfaceBaseCharacter* attacker, InterfaceBaseCharacter* target) override;
     void OnUpdateSuperSkillCooldown(int32_t frames) override;
     void ChangeBtHeroState(int buttonIndex, int state, bool on) override;
@@ -74,6 +75,7 @@ public:
 
     using InterfaceCharacterMgr::m_alert;
     using InterfaceCharacterMgr::m_forceAttackId;
+    using InterfaceCharacterMgr::m_deadHeroes;
 
 private:
     void Unlink(FakeCharacter& unit);

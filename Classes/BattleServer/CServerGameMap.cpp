@@ -1,0 +1,196 @@
+#include "CServerGameMap.h"
+
+#include <new>
+
+#include "CServerMagicSkeleton.h"
+#include "ClassCache.h"
+#include "InterfaceCmdMgr.h"
+#include "Log.h"
+
+CServerGameMap g_ServerGameMap;
+
+namespace {
+
+constexpr uint32_t kPoolFirstCount = 64;
+constexpr uint32_t kPoolGrowthCount = 16;
+
+} // namespace
+
+CServerGameMap::CServerGameMap()
+    : m_poolServerBaseCharacter(std::make_unique<CClassCache>(static_cast<uint32_t>(sizeof(CServerBaseCharacter)),
+                                                              kPoolFirstCount, kPoolGrowthCount,
+                                                              "CServerBaseCharacter")),
+      m_buffMgr(std::make_unique<CServerBuffManager>(this)),
+      m_damageMgr(std::make_unique<CServerDamageManager>(this)),
+      m_camera(std::make_unique<CServerCamera>(this)),
+      m_magicSpriteMgr(std::make_unique<CServerMagicSpriteMgr>(this)),
+      m_magicMgr(std::make_unique<CServerMagicManager>(this)),
+      m_charSpriteMgr(std::make_unique<CServerCharacterSpriteMgr>()),
+      m_charMgr(std::make_unique<CServerCharacterMgr>(this))
+{
+    m_charMgr->Clear();
+}
+
+CServerGameMap::~CServerGameMap()
+{
+    // Units first (they go back to the pool), then the rest of the managers, then the pools.
+    if (m_magicSpriteMgr)
+        m_magicSpriteMgr->FinishAllMagic();
+    m_charMgr.reset();
+    m_charSpriteMgr.reset();
+    m_magicMgr.reset();
+    m_magicSpriteMgr.reset();
+    m_camera.reset();
+    if (m_damageMgr)
+        m_damageMgr->ClearAllChar();
+    m_damageMgr.reset();
+    m_buffMgr.reset();
+    CloseBattleLog();
+    Clear();
+}
+
+void CServerGameMap::Clear()
+{
+    if (m_charMgr)
+        m_charMgr->Clear();
+    m_poolServerBaseCharacter.reset();
+    InterfaceGameMap::Clear();
+}
+
+void CServerGameMap::OpenBattleLog(const std::string& path, const std::string&)
+{
+    CloseBattleLog();
+    m_battleLogPath = path;
+    if (path.empty())
+        return;
+    m_battleLog = std::fopen(path.c_str(), "w+");
+    if (m_battleLog == nullptr)
+        platform::log("ServerGameMap: cannot open the battle log %s", path.c_str());
+}
+
+void CServerGameMap::CloseBattleLog()
+{
+    if (m_battleLog != nullptr) {
+        std::fclose(m_battleLog);
+        m_battleLog = nullptr;
+    }
+}
+
+void CServerGameMap::SetLevelStart(bool start)
+{
+    if (start) {
+        m_levelStart = true;
+        ResetAutoID();
+        ResetAllMapFrames();
+        m_camera->SetX(0);
+        SetMapRandSeed(m_randomSeedText);
+        g_ServerCmdMgr.Clear();
+        m_levelEnd = false;
+        m_logicLevelEnd = false;
+        m_buildCreated = false;
+        m_heroBorn = false;
+        m_luckyAngerGiven = false;
+        m_everyoneIdle = 0;
+        m_camera->ResumeCamera(true);
+        // A second battle on this map must not inherit the first one's counters.
+        m_blockGrid.Clear();
+        m_charMgr->ClearAlertGrid();
+        return;
+    }
+    m_levelStart = false;
+    // Live shows end first, so that their skeletons are back in the pool before it is emptied
+    // and the next level starts with an empty pool.
+    m_magicSpriteMgr->FinishAllMagic();
+    CServerMagicSkeleton::ClearPool();
+    m_damageMgr->ClearAllChar();
+    m_inheritHp.clear();
+    m_playerLevel = 0;
+    m_castleNumber = 0;
+    m_castleParameter = 0;
+    m_animFrameOffset = 0;
+    m_battleBuffs.clear();
+    m_registerData.clear();
+    m_levelPause = 0;
+    m_linkSkillPause = 0;
+    m_luckyAngerGiven = false;
+    m_armyCreated[0] = 0;
+    m_armyCreated[1] = 0;
+    m_synWithClient = false;
+    m_luck.Reset();
+    m_qianLiBuffType = 0;
+    m_qianLiBuffValue = 0;
+    m_specialBossHeroId = 0;
+    m_specialBossHpMax = 0;
+    m_specialBossHp = 0;
+}
+
+void CServerGameMap::DeleteGroupHeader(InterfaceBaseCharacter* header)
+{
+    DeleteBaseCharacter(header);
+}
+
+void CServerGameMap::DeleteBaseCharacter(InterfaceBaseCharacter* character)
+{
+    DEL_CServerBaseCharacter(static_cast<CServerBaseCharacter*>(character));
+}
+
+bool CServerGameMap::StartPrepare()
+{
+    ClearMap();
+    m_buffMgr->Clear();
+    if (!LoadPXMap(m_mapName, m_mapTmxData)) {
+        platform::log("ServerGameMap: map %s cannot be loaded", m_mapName.c_str());
+        return false;
+    }
+    InitCamera();
+    if (!ReadPXLevel(m_chapter, m_level, m_copyType, m_levelData)) {
+        platform::log("ServerGameMap: level %d-%d (copy type %d) cannot be read", m_chapter, m_level, m_copyType);
+        return false;
+    }
+    return true;
+}
+
+void CServerGameMap::SetSynWithClient(bool synchronised)
+{
+    m_synWithClient = synchronised;
+    if (!synchronised)
+        SetAutoFight(true);
+}
+
+CServerBaseCharacter* CServerGameMap::NEW_CServerBaseCharacter()
+{
+    if (!m_poolServerBaseCharacter)
+        return nullptr;
+    void* element = m_poolServerBaseCharacter->NewEle();
+    if (element == nullptr) {
+        platform::log("ServerGameMap pool CServerBaseCharacter can give no element");
+        return nullptr;
+    }
+    return new (element) CServerBaseCharacter();
+}
+
+void CServerGameMap::DEL_CServerBaseCharacter(CServerBaseCharacter* unit)
+{
+    // Without the pool the unit's memory went with it: there is nothing left to destroy.
+    if (unit == nullptr || !m_poolServerBaseCharacter)
+        return;
+    unit->~CServerBaseCharacter();
+    m_poolServerBaseCharacter->DelEle(unit);
+}
+
+void CServerGameMap::CLR_CServerBaseCharacter()
+{
+    if (m_poolServerBaseCharacter)
+        m_poolServerBaseCharacter->Clear();
+}
+
+void CServerGameMap::GetDebugInfo_CServerBaseCharacter(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
+{
+    if (!m_poolServerBaseCharacter) {
+        inUse = peak = peakBytes = 0;
+        return;
+    }
+    inUse = m_poolServerBaseCharacter->GetAllocSize();
+    peak = m_poolServerBaseCharacter->GetMaxAllocSize();
+    peakBytes = peak * m_poolServerBaseCharacter->GetEleSize();
+}

@@ -1,0 +1,55 @@
+#include "CServerLogicSkeleton.h"
+
+#include "ConstConfig.h"
+
+std::unique_ptr<CServerLogicSkeleton> CServerLogicSkeleton::createWithFile(const std::string& skelPath,
+                                                                           const std::string& atlasPath, float scale)
+{
+    return std::make_unique<CServerLogicSkeleton>(skelPath, atlasPath, scale);
+}
+
+CServerLogicSkeleton::CServerLogicSkeleton(const std::string& skelPath, const std::string& atlasPath, float scale)
+    : m_proxy(CServerProxyAnimation::createWithFile(skelPath, atlasPath, scale)), m_skelPath(skelPath)
+{
+}
+
+CServerLogicSkeleton::~CServerLogicSkeleton() = default;
+
+void CServerLogicSkeleton::update(float dt, int32_t speed)
+{
+    if (!m_proxy || dt < 0)
+        return;
+    m_proxy->UpdateAnimation(dt, speed);
+}
+
+bool CServerLogicSkeleton::setAnimation(int32_t track, const std::string& name, bool loop)
+{
+    if (!m_proxy || !m_proxy->startAnimation(track, name, loop))
+        return false;
+    m_proxy->setHGCompleteListener([this](int32_t t, int32_t loops) { OnTrackComplete(t, loops); });
+    m_proxy->setHGEventListener([this](int32_t t, const std::string& event) { OnTrackEvent(t, event); });
+    return true;
+}
+
+void CServerLogicSkeleton::UpdateAnimation(int32_t speed)
+{
+    // Floor to a multiple of 1000: -500 is -1000, not 0.
+    int64_t s = speed;
+    s = s >= 0 ? s - s % 1000 : -((-s + 999) / 1000) * 1000;
+    const int64_t timelineSpeed = s + 10000;
+    const double frameTime = GCONST.CURRENTFRAMEPERSECOND > 0 ? 1.0 / GCONST.CURRENTFRAMEPERSECOND : 0.0;
+    const float dt = static_cast<float>(double(timelineSpeed) * frameTime / 10000.0);
+    update(dt, timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed));
+}
+
+void CServerLogicSkeleton::setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener)
+{
+    if (m_proxy)
+        m_proxy->setHGCompleteListener(std::move(listener));
+}
+
+void CServerLogicSkeleton::setTrackEventListener(CServerProxyAnimation::EventListener listener)
+{
+    if (m_proxy)
+        m_proxy->setHGEventListener(std::move(listener));
+}

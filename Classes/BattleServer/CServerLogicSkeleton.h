@@ -1,0 +1,50 @@
+#pragma once
+// A headless skeleton: the skeleton's file path and the event timeline that stands in for its
+// animation (a CServerProxyAnimation, null when the model has no sidecar). The character and
+// magic skeletons derive from it and answer its track events.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "CServerProxyAnimation.h"
+
+class CServerLogicSkeleton {
+public:
+    static std::unique_ptr<CServerLogicSkeleton> createWithFile(const std::string& skelPath,
+                                                                const std::string& atlasPath, float scale);
+    CServerLogicSkeleton(const std::string& skelPath, const std::string& atlasPath, float scale);
+    CServerLogicSkeleton(const CServerLogicSkeleton&) = delete;
+    CServerLogicSkeleton& operator=(const CServerLogicSkeleton&) = delete;
+
+    // ---- Virtual operations, in slot order.
+    virtual ~CServerLogicSkeleton();
+    // Nothing without a timeline or with a negative dt.
+    virtual void update(float dt, int32_t speed);
+    // Starts the animation; on success its completion and events reach OnTrackComplete and
+    // OnTrackEvent. False (listeners untouched) without a timeline or when it lacks the name.
+    virtual bool setAnimation(int32_t track, const std::string& name, bool loop);
+    virtual bool IsLevelSpeedControl() { return true; }
+    virtual bool IsBaseOnBattel() { return true; }
+    virtual bool IsHeiPing() { return false; }
+    virtual void delayExit() {}
+    virtual void OnTrackEnd(int32_t /*track*/) {}
+    virtual void OnTrackComplete(int32_t /*track*/, int32_t /*loopCount*/) {}
+    virtual bool OnTrackEvent(int32_t /*track*/, const std::string& /*name*/) { return false; }
+    virtual void DoAudioShock() {}
+
+    // One battle step at a speed given as a deviation from normal in ten-thousandths: the speed
+    // is rounded down to a multiple of 1000 (toward negative infinity), and the timeline gets
+    // speed + 10000, i.e. (speed + 10000) / 1000 units.
+    void UpdateAnimation(int32_t speed);
+
+    void setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener);
+    void setTrackEventListener(CServerProxyAnimation::EventListener listener);
+
+    const std::string& GetSkelPath() const { return m_skelPath; }
+    CServerProxyAnimation* GetProxy() const { return m_proxy.get(); }
+
+protected:
+    std::unique_ptr<CServerProxyAnimation> m_proxy;
+    std::string m_skelPath;
+};

@@ -1,0 +1,127 @@
+#include "CServerProxyAnimation.h"
+
+#include <climits>
+
+#include "FileUtils.h"
+#include "Log.h"
+
+namespace {
+
+std::map<std::string, std::unique_ptr<SpineMetaData>>& Cache()
+{
+    static std::map<std::string, std::unique_ptr<SpineMetaData>> s_mapSpineMetaData;
+    return s_mapSpineMetaData;
+}
+
+} // namespace
+
+const SpineMetaData* CServerProxyAnimation::GetMetaData(const std::string& path)
+{
+    auto& cache = Cache();
+    auto it = cache.find(path);
+    if (it != cache.end())
+        return it->second.get();
+    const std::vector<unsigned char> bytes = platform::FileUtils::GetInstance().getDataFromFile(path);
+    if (bytes.empty()) {
+        platform::log("ServerProxyAnimation: no timeline %s", path.c_str());
+        return nullptr;
+    }
+    auto timeline = std::make_unique<SpineMetaData>();
+    std::string error;
+    if (!SpineMetaData::Parse(bytes.data(), bytes.size(), *timeline, error)) {
+        platform::log("ServerProxyAnimation: refused timeline %s: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return cache.emplace(path, std::move(timeline)).first->second.get();
+}
+
+void CServerProxyAnimation::ClearMetaData()
+{
+    Cache().clear();
+}
+
+size_t CServerProxyAnimation::GetMetaDataCount()
+{
+    return Cache().size();
+}
+
+std::string CServerProxyAnimation::SidecarPathOf(const std::string& skelPath)
+{
+    const size_t skel = skelPath.find(".skel");
+    return skelPath.substr(0, skel) + kSidecarExtension;
+}
+
+std::unique_ptr<CServerProxyAnimation> CServerProxyAnimation::createWithFile(const std::string& skelPath,
+                                                                             const std::string&, float)
+{
+    const SpineMetaData* timeline = GetMetaData(SidecarPathOf(skelPath));
+    if (timeline == nullptr)
+        return nullptr;
+    return std::make_unique<CServerProxyAnimation>(timeline);
+}
+
+CServerProxyAnimation::CServerProxyAnimation(const SpineMetaData* timeline) : m_timeline(timeline) {}
+
+CServerProxyAnimation::~CServerProxyAnimation()
+{
+    if (m_destroyed)
+        *m_destroyed = true;
+}
+
+bool CServerProxyAnimation::startAnimation(int32_t, const std::string& name, bool)
+{
+    m_currentName = name;
+    const SpineMetaData::FrameEvents* frames = m_timeline ? m_timeline->Find(name) : nullptr;
+    if (frames == nullptr)
+        return false;
+    m_frames = frames;
+    m_unitsPerFrame = kUnitsPerFrame;
+    m_lastFired = -1;
+    m_currentFrame = 0;
+    m_accumulated = 0;
+    ++m_startCount;
+    return true;
+}
+
+void CServerProxyAnimation::UpdateAnimation(float, int32_t speed)
+{
+    // 1. The events of the frames reached since the last step, in frame and file order.
+    if (m_frames != nullptr && m_lastFired < m_currentFrame) {
+        bool destroyed = false;
+        bool* const outer = m_destroyed;
+        m_destroyed = &destroyed;
+        const uint32_t start = m_startCount;
+        const SpineMetaData::FrameEvents* frames = m_frames;
+        const int32_t last = m_currentFrame;
+        for (auto it = frames->upper_bound(m_lastFired); it != frames->end() && it->first <= last; ++it) {
+            for (const std::string& name : it->second) {
+                if (name.find(SpineMetaData::kCompletionEvent) != std::string::npos) {
+                    if (m_completeListener)
+                        m_completeListener(0, 0);
+                } else if (m_eventListener) {
+                    m_eventListener(0, name);
+                }
+                if (destroyed) {
+                    if (outer)
+                        *outer = true;
+                    return;
+                }
+                if (m_startCount != start) {
+                    // A listener started another animation: it begins cleanly on the next step.
+                    m_destroyed = outer;
+                    return;
+                }
+            }
+        }
+        m_destroyed = outer;
+        m_lastFired = last;
+    }
+
+    // 2. The clock.
+    m_accumulated += speed / 1000;
+    if (m_accumulated >= m_unitsPerFrame) {
+        const int64_t frame = int64_t(m_currentFrame) + m_accumulated / kUnitsPerFrame;
+        m_currentFrame = frame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frame);
+        m_accumulated %= kUnitsPerFrame;
+    }
+}

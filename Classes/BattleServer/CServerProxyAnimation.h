@@ -1,0 +1,76 @@
+#pragma once
+// The headless animation clock: plays one model's event timeline (SpineMetaData) and fires its
+// events through two listeners, the completion listener for the end-of-animation event and the
+// event listener for every other one. Timelines are cached per sidecar path for the process.
+//
+// The cache is touched only by the thread that runs headless battles (the one worker), and
+// ClearMetaData runs after that worker has been joined; no lock is taken.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "SpineMetaData.h"
+
+class CServerProxyAnimation {
+public:
+    using CompleteListener = std::function<void(int32_t track, int32_t loopCount)>;
+    using EventListener = std::function<void(int32_t track, const std::string& name)>;
+
+    static constexpr int32_t kUnitsPerFrame = 10;
+    static constexpr const char* kSidecarExtension = ".metadata";
+
+    // The cached timeline of a sidecar, read on first use; null when the file is missing,
+    // empty or malformed (then nothing is cached and a later call reads it again).
+    static const SpineMetaData* GetMetaData(const std::string& path);
+    static void ClearMetaData();
+    // Number of cached timelines.
+    static size_t GetMetaDataCount();
+    // The sidecar of a skeleton file: the path up to its first ".skel", then ".metadata".
+    static std::string SidecarPathOf(const std::string& skelPath);
+
+    // A proxy over the skeleton's timeline, or null without one. Atlas and scale are not used:
+    // nothing is drawn.
+    static std::unique_ptr<CServerProxyAnimation> createWithFile(const std::string& skelPath,
+                                                                 const std::string& atlasPath, float scale);
+
+    explicit CServerProxyAnimation(const SpineMetaData* timeline);
+    ~CServerProxyAnimation();
+    CServerProxyAnimation(const CServerProxyAnimation&) = delete;
+    CServerProxyAnimation& operator=(const CServerProxyAnimation&) = delete;
+
+    // Selects the named animation from its frame 0. False when the timeline lacks it; the name
+    // is stored either way. Track and loop are not used: a timeline never repeats.
+    bool startAnimation(int32_t track, const std::string& name, bool loop);
+    // One step: fires the events of the frames since the last fired one up to the current frame,
+    // then advances the clock by speed / 1000 units (10 to a frame). dt is not used. When a
+    // listener starts another animation, this step ends there: the new animation starts from
+    // its frame 0 on the next step and none of the old animation's events reach it.
+    void UpdateAnimation(float dt, int32_t speed);
+
+    void setHGEventListener(EventListener listener) { m_eventListener = std::move(listener); }
+    void setHGCompleteListener(CompleteListener listener) { m_completeListener = std::move(listener); }
+    bool HasListeners() const { return m_eventListener || m_completeListener; }
+
+    const std::string& GetCurrentAnimation() const { return m_currentName; }
+    int32_t GetCurrentFrame() const { return m_currentFrame; }
+    int32_t GetLastFiredFrame() const { return m_lastFired; }
+
+private:
+    std::string m_currentName;
+    int32_t m_lastFired = -1;
+    int32_t m_currentFrame = 0;
+    int32_t m_unitsPerFrame = kUnitsPerFrame;
+    int64_t m_accumulated = 0;
+    const SpineMetaData* m_timeline;                     // owned by the cache
+    const SpineMetaData::FrameEvents* m_frames = nullptr; // the current animation's, or null
+    CompleteListener m_completeListener;
+    EventListener m_eventListener;
+
+    // Bumped by every start, so the firing loop notices a restart made by a listener.
+    uint32_t m_startCount = 0;
+    // Points at a flag of the running UpdateAnimation, which a listener may outlive us by.
+    bool* m_destroyed = nullptr;
+};

@@ -1,0 +1,322 @@
+// Skeleton-event sidecars and the headless skeletons: the reader and its cache, the timeline
+// clock, the skeletons' listeners (a restart from a completion listener included) and the
+// headless animator's frame events. Sidecars are written by the fixture writer into a folder on
+// the file search path.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CServerCharAnimator.h"
+#include "CServerCharSkeleton.h"
+#include "CServerLogicSkeleton.h"
+#include "CServerMagicSkeleton.h"
+#include "Magic_Ref_s.h"
+#include "Magic_Show_s.h"
+#include "CServerProxyAnimation.h"
+#include "ConstConfig.h"
+#include "FakeCharacterWorld.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "SidecarWriter.h"
+#include "SpineMetaData.h"
+#include "TempDir.h"
+
+using namespace testsupport;
+
+namespace {
+
+class ServerSkeletonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CServerProxyAnimation::ClearMetaData();
+        platform::FileUtils::GetInstance().reset();
+        platform::FileUtils::GetInstance().setSearchPaths({dir.path()});
+        GCONST.Reset();
+        GCONST.CURRENTFRAMEPERSECOND = 30;
+    }
+    void TearDown() override
+    {
+        CServerProxyAnimation::ClearMetaData();
+        platform::FileUtils::GetInstance().reset();
+        GCONST.Reset();
+    }
+    // The sample attack timeline: an attack frame at 0, the end at 3; "stand" has no event.
+    static SidecarWriter AttackAndStand()
+    {
+        SidecarWriter w;
+        w.animation("attack").event(0, "Event_attackframe").event(3, "ZREND123");
+        w.animation("stand");
+        return w;
+    }
+    void Write(const std::string& relative, const std::vector<unsigned char>& bytes)
+    {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(relative)).parent_path());
+        std::FILE* f = std::fopen(dir.file(relative).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    TempDir dir;
+};
+
+// A skeleton that records what its timeline fires.
+class RecordingSkeleton : public CServerLogicSkeleton {
+public:
+    using CServerLogicSkeleton::CServerLogicSkeleton;
+    void OnTrackComplete(int32_t, int32_t) override
+    {
+        log.push_back("complete");
+        if (!restartWith.empty()) {
+            const std::string next = restartWith;
+            restartWith.clear();
+            setAnimation(0, next, false);
+        }
+    }
+    bool OnTrackEvent(int32_t, const std::string& name) override
+    {
+        log.push_back(name);
+        return true;
+    }
+    std::vector<std::string> log;
+    std::string restartWith; // the completion listener starts this animation
+};
+
+TEST_F(ServerSkeletonTest, ReaderGivesEveryAnimationsFramesInFileOrder)
+{
+    SidecarWriter w = AttackAndStand();
+    w.animation("attack").event(2, "Event_effecthit").event(2, "Event_shake3-4"); // replaces the first
+    SpineMetaData data;
+    std::string error;
+    const std::vector<unsigned char> bytes = w.bytes();
+    ASSERT_TRUE(SpineMetaData::Parse(bytes.data(), bytes.size(), data, error)) << error;
+    ASSERT_EQ(data.animations.size(), 2u);
+    const SpineMetaData::FrameEvents expected = {{2, {"Event_effecthit", "Event_shake3-4"}}};
+    EXPECT_EQ(data.animations.at("attack"), expected);
+    EXPECT_TRUE(data.animations.at("stand").empty());
+
+    // Names fill their whole field without a NUL.
+    SidecarWriter full;
+    full.animation(std::string(32, 'a')).event(1, std::string(64, 'e'));
+    const std::vector<unsigned char> fullBytes = full.bytes();
+    ASSERT_TRUE(SpineMetaData::Parse(fullBytes.data(), fullBytes.size(), data, error)) << error;
+    EXPECT_EQ(data.animations.at(std::string(32, 'a')).at(1).at(0), std::string(64, 'e'));
+}
+
+TEST_F(ServerSkeletonTest, CacheReadsEachSidecarOnce)
+{
+    Write("PXBody/m/m.metadata", AttackAndStand().bytes());
+    const SpineMetaData* first = CServerProxyAnimation::GetMetaData("PXBody/m/m.metadata");
+    ASSERT_NE(first, nullptr);
+    // Gone from the disk, still answered from the cache.
+    std::filesystem::remove(dir.file("PXBody/m/m.metadata"));
+    EXPECT_EQ(CServerProxyAnimation::GetMetaData("PXBody/m/m.metadata"), first);
+    CServerProxyAnimation::ClearMetaData();
+    EXPECT_EQ(CServerProxyAnimation::GetMetaData("PXBody/m/m.metadata"), nullptr);
+    EXPECT_EQ(CServerProxyAnimation::GetMetaDataCount(), 0u);
+}
+
+TEST_F(ServerSkeletonTest, CorruptSidecarsCacheNothingAndGiveNoSkeletonTimeline)
+{
+    const std::vector<unsigned char> good = AttackAndStand().bytes();
+    std::vector<std::vector<unsigned char>> bad;
+    for (size_t cut : {size_t(1), size_t(31), size_t(35), size_t(36), size_t(50), size_t(67), size_t(72),
+                       size_t(100), size_t(140), good.size() - 1})
+        bad.emplace_back(good.begin(), good.begin() + cut);
+    bad.push_back(AttackAndStand().bytes(0xFFFFFFFFLL)); // N = -1
+    bad.push_back(AttackAndStand().bytes(1000000));     // N = 1e6
+    std::vector<unsigned char> hugeEvents = AttackAndStand().bytes();
+    hugeEvents[32 + 4 + 32] = 0xFF; // M of the first animation: 0x7FFFFFFF-ish garbage
+    hugeEvents[32 + 4 + 32 + 3] = 0x7F;
+    bad.push_back(hugeEvents);
+
+    platform::ScopedLogCapture log;
+    for (size_t i = 0; i < bad.size(); ++i) {
+        const std::string path = "PXBody/bad" + std::to_string(i) + "/bad.metadata";
+        Write(path, bad[i]);
+        EXPECT_EQ(CServerProxyAnimation::GetMetaData(path), nullptr) << "case " << i;
+    }
+    EXPECT_EQ(CServerProxyAnimation::GetMetaDataCount(), 0u);
+    EXPECT_NE(log.text().find("refused timeline"), std::string::npos);
+
+    // A skeleton over a refused sidecar has no timeline and plays nothing, without crashing.
+    CServerLogicSkeleton skeleton("PXBody/bad0/bad.skel", "PXBody/bad0/bad.atlas", 1.0f);
+    EXPECT_EQ(skeleton.GetProxy(), nullptr);
+    EXPECT_FALSE(skeleton.setAnimation(0, "attack", false));
+    skeleton.UpdateAnimation(0);
+}
+
+TEST_F(ServerSkeletonTest, SidecarPathEndsAtTheFirstSkel)
+{
+    EXPECT_EQ(CServerProxyAnimation::SidecarPathOf("PXBody/a/a.skel"), "PXBody/a/a.metadata");
+    EXPECT_EQ(CServerProxyAnimation::SidecarPathOf("PXMagic/x.skel.skel"), "PXMagic/x.metadata");
+    EXPECT_EQ(CServerCharSkeleton::SkelPathOf("guanyu", 0), "PXBody/guanyu/guanyu.skel");
+    EXPECT_EQ(CServerCharSkeleton::SkelPathOf("guanyu", 7), "PXBody/guanyu007/guanyu007.skel");
+    EXPECT_EQ(CServerCharSkeleton::AtlasPathOf("guanyu", 7), "PXBody/guanyu007/guanyu007.atlas");
+    // No silent cut at 63 characters.
+    const std::string longModel(60, 'm');
+    EXPECT_EQ(CServerCharSkeleton::SkelPathOf(longModel, 0), "PXBody/" + longModel + "/" + longModel + ".skel");
+}
+
+struct ClockCase {
+    const char* name;
+    int32_t speed;             // deviation from normal, ten-thousandths
+    std::vector<int32_t> frames; // current frame after each update
+    int completeOnUpdate;      // 1-based
+};
+
+class ServerSkeletonClockTest : public ServerSkeletonTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ServerSkeletonClockTest, EventsFireOnTheUpdateAfterTheClockReachesThem)
+{
+    const ClockCase& c = GetParam();
+    Write("PXBody/m/m.metadata", AttackAndStand().bytes());
+    RecordingSkeleton skeleton("PXBody/m/m.skel", "PXBody/m/m.atlas", 1.0f);
+    ASSERT_TRUE(skeleton.setAnimation(0, "attack", false));
+    int completedOn = 0;
+    for (size_t update = 1; update <= c.frames.size(); ++update) {
+        skeleton.UpdateAnimation(c.speed);
+        EXPECT_EQ(skeleton.GetProxy()->GetCurrentFrame(), c.frames[update - 1]) << "update " << update;
+        if (update == 1)
+            EXPECT_EQ(skeleton.log, std::vector<std::string>{"Event_attackframe"});
+        if (completedOn == 0 && !skeleton.log.empty() && skeleton.log.back() == "complete")
+            completedOn = static_cast<int>(update);
+    }
+    EXPECT_EQ(completedOn, c.completeOnUpdate);
+    // The end fired once; a timeline never repeats.
+    EXPECT_EQ(std::count(skeleton.log.begin(), skeleton.log.end(), "complete"), 1);
+}
+
+const ClockCase kClockCases[] = {
+    {"Normal", 0, {1, 2, 3, 4, 5}, 4},
+    {"HalfFaster", 5000, {1, 3, 4, 6}, 3},
+    {"RoundedDownToAThousand", 5999, {1, 3, 4, 6}, 3},
+    {"NegativeRoundsTowardMinusInfinity", -500, {0, 1, 2, 3, 4, 5}, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Speeds, ServerSkeletonClockTest, ::testing::ValuesIn(kClockCases),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+
+TEST_F(ServerSkeletonTest, MissingAnimationFailsAndSetsNoListener)
+{
+    Write("PXBody/m/m.metadata", AttackAndStand().bytes());
+    CServerLogicSkeleton skeleton("PXBody/m/m.skel", "PXBody/m/m.atlas", 1.0f);
+    ASSERT_NE(skeleton.GetProxy(), nullptr);
+    EXPECT_FALSE(skeleton.setAnimation(0, "missing", false));
+    EXPECT_FALSE(skeleton.GetProxy()->HasListeners());
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentAnimation(), "missing");
+    EXPECT_TRUE(skeleton.setAnimation(0, "stand", true));
+    EXPECT_TRUE(skeleton.GetProxy()->HasListeners());
+
+    // A model without a sidecar: no proxy, and starting an animation is refused, not a crash.
+    EXPECT_EQ(CServerProxyAnimation::createWithFile("PXBody/none/none.skel", "", 1.0f), nullptr);
+    CServerLogicSkeleton bare("PXBody/none/none.skel", "PXBody/none/none.atlas", 1.0f);
+    EXPECT_FALSE(bare.setAnimation(0, "attack", false));
+    bare.update(0.1f, 10000);
+}
+
+TEST_F(ServerSkeletonTest, RestartFromTheCompletionListenerStartsCleanly)
+{
+    SidecarWriter w;
+    // The end and a later event on the same frame: the later one belongs to the old animation.
+    w.animation("attack").event(0, "ZREND123").event(0, "Event_attackframe").event(1, "Event_float");
+    w.animation("next").event(0, "Event_effecthit").event(1, "Event_repel");
+    Write("PXBody/m/m.metadata", w.bytes());
+    RecordingSkeleton skeleton("PXBody/m/m.skel", "PXBody/m/m.atlas", 1.0f);
+    ASSERT_TRUE(skeleton.setAnimation(0, "attack", false));
+    skeleton.restartWith = "next";
+    skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, std::vector<std::string>{"complete"});
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentAnimation(), "next");
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentFrame(), 0);
+    skeleton.UpdateAnimation(0);
+    skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"complete", "Event_effecthit", "Event_repel"}));
+}
+
+TEST_F(ServerSkeletonTest, CharacterSkeletonDeathAndReliveReachTheAnimator)
+{
+    SidecarWriter w;
+    w.animation("death").event(1, "ZREND123");
+    w.animation("fuhuo").event(0, "ZREND123");
+    Write("PXBody/m/m.metadata", w.bytes());
+    FakeCharacterWorld world;
+    FakeCharacter& unit = world.AddUnit(7, false);
+    CServerCharAnimator* animator = CServerCharAnimator::CreateWithName("m", &unit);
+    ASSERT_EQ(unit.GetAnimator(), animator);
+    ASSERT_NE(animator->GetSkeleton()->GetProxy(), nullptr);
+    animator->SetReliveAnimation();
+    EXPECT_EQ(animator->GetSkeleton()->GetProxy()->GetCurrentAnimation(), "fuhuo");
+    animator->SetDeadAnimation();
+    EXPECT_EQ(animator->GetSkeleton()->GetProxy()->GetCurrentAnimation(), "death");
+    EXPECT_EQ(animator->GetSkeleton()->GetSkelPath(), "PXBody/m/m.skel");
+}
+
+TEST_F(ServerSkeletonTest, AnimatorHandsQueuedEventsOverByFrameAndIgnoresUnknownActions)
+{
+    SidecarWriter w;
+    w.animation("attack").event(9, "ZREND123");
+    w.animation("stand");
+    Write("PXBody/m/m.metadata", w.bytes());
+    FakeCharacterWorld world;
+    FakeCharacter& unit = world.AddUnit(7, false);
+    CServerCharAnimator* animator = CServerCharAnimator::CreateWithName("m", &unit);
+    animator->AddEvent(5, 1, 0, "first");
+    animator->AddEvent(5, 2, 0, "second");
+    EXPECT_EQ(animator->SetAnimation(5, false), 1);
+    EXPECT_EQ(animator->GetSkeleton()->GetProxy()->GetCurrentAnimation(), "attack");
+    ASSERT_EQ(animator->GetPendingEvents().size(), 2u);
+    animator->UpdateAnimation(0, false, 1);
+    ASSERT_EQ(animator->GetPendingEvents().size(), 1u);
+    EXPECT_EQ(animator->GetPendingEvents()[0].name, "second");
+    animator->UpdateAnimation(0, false, 1);
+    EXPECT_TRUE(animator->GetPendingEvents().empty());
+
+    // An action outside the action table plays nothing and is refused; the current stays.
+    EXPECT_EQ(animator->SetAnimation(16, false), 0);
+    EXPECT_EQ(animator->SetAnimation(-1, false), 0);
+    EXPECT_EQ(animator->GetCurAction(), 5);
+    EXPECT_EQ(animator->GetSkeleton()->GetProxy()->GetCurrentAnimation(), "attack");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServerSkeletonTest, MagicSkeletonPlaysItsShowsTimeline)
+{
+    SidecarWriter w;
+    w.animation("play").event(0, "Event_effecthit").event(1, "Event_shoehit").event(1, "Event_teleportstart").event(2,
+                                                                                                              "ZREND123");
+    Write("PXMagic/Effect_x.metadata", w.bytes());
+    Magic_Ref_s ref;
+    Magic_Show_s show;
+    show.reference = &ref;
+    CServerMagicSkeleton* skeleton = CServerMagicSkeleton::createWithName("Effect_x", &show);
+    ASSERT_NE(skeleton->GetProxy(), nullptr);
+    EXPECT_EQ(skeleton->GetSkelPath(), "PXMagic/Effect_x.skel");
+    ASSERT_TRUE(skeleton->setAnimation(0, "play", false));
+    for (int i = 0; i < 3; ++i)
+        skeleton->UpdateAnimation(0);
+    // The hit and the shoe hit share the cast's counter; the unnumbered blink is ignored.
+    EXPECT_EQ(ref.hitCounter, 2);
+    EXPECT_EQ(show.completedPlays, 1);
+    show.reference = nullptr;
+
+    // Back in the pool it is the one a show of that name gets next.
+    CServerMagicSkeleton::BackToPool(skeleton);
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_x"), 1);
+    Magic_Show_s other;
+    EXPECT_EQ(CServerMagicSkeleton::createWithName("Effect_x", &other), skeleton);
+    CServerMagicSkeleton::BackToPool(skeleton);
+    CServerMagicSkeleton::ClearPool();
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_x"), 0);
+}
+
+} // namespace
