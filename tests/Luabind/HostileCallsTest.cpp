@@ -3,7 +3,24 @@
 // a harmless answer, never a crash or undefined behaviour (the suite runs under the sanitizers).
 #include "BindingFixture.h"
 
+#include "ConfigData.h"
+#include "ConfigDataEx.h"
+#include "ConstConfig.h"
+#include "CurrentWindow.h"
 #include "Director.h"
+#include "DirtyWords.h"
+#include "GuideData.h"
+#include "LuaXml.h"
+#include "MapDataManager.h"
+#include "MsgBoxMgr.h"
+#include "MyTimer.h"
+#include "PopupMgr.h"
+#include "TimeManager.h"
+#include "TimePassByManager.h"
+#include "TimerManager.h"
+#include "ToastMgr.h"
+#include "UIMgr.h"
+#include "ZRServerTimerManager.h"
 
 #include <lua.hpp>
 
@@ -53,7 +70,38 @@ const char* const kSweep = R"(
     end
 )";
 
-class HostileCalls : public BindingFixture {};
+// The sweep calls every setter too: every process-wide object it can reach is put back.
+class HostileCalls : public BindingFixture {
+protected:
+    void SetUp() override
+    {
+        BindingFixture::SetUp();
+        m_constants = GCONST;
+    }
+    void TearDown() override
+    {
+        LuaXml::ReleaseEntities();
+        MapDataManager::Destroy();
+        g_GuideData.ClearAllData();
+        g_GuideData.SetQueueSize(0);
+        g_DirtyWords.reset();
+        g_TimerManager.Clear();
+        MyTimer::g_timerid = 0;
+        g_TimeManager.ResetData();
+        g_TimePassByManager.ResetData();
+        g_ServerTimerManager.Clear();
+        g_MsgBoxMgr.reset();
+        g_ToastMgr.reset();
+        g_PopupMgr.setPopupNum(0);
+        g_UIMgr.setState(0);
+        g_pControl = nullptr;
+        g_ConfigEx.clear();
+        g_Config.Reset();
+        GCONST = m_constants;
+        BindingFixture::TearDown();
+    }
+    CConstConfig m_constants;
+};
 
 TEST_F(HostileCalls, EveryBoundFunctionSurvivesWrongArguments)
 {
