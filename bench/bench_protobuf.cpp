@@ -68,42 +68,6 @@ struct Fixture {
         lua_setglobal(L, "SCHEMA");
         if (luaL_dostring(L, kScript) != 0)
             abort();
-        loginBytes = GeneratedLogin().SerializeAsString();
-        listBytes = GeneratedList().SerializeAsString();
-    }
-
-    static LoginMessage::UserRequestLoginCmd GeneratedLogin()
-    {
-        LoginMessage::UserRequestLoginCmd m;
-        m.set_account("player@example.org");
-        m.set_game_id(17);
-        m.set_version("1.4.2");
-        m.set_op_id(3);
-        m.set_client_id(2);
-        m.set_device_id("device-0001");
-        m.set_osdk_ticket("ticket-0123456789abcdef");
-        m.set_sid(1001);
-        m.set_login_type(5);
-        m.set_appid("app");
-        m.set_userid("u-42");
-        m.set_extra("{}");
-        return m;
-    }
-
-    static RankMessage::RankList GeneratedList()
-    {
-        RankMessage::RankList m;
-        m.set_board(4);
-        for (int i = 1; i <= kEntries; ++i) {
-            RankMessage::RankEntry* e = m.add_entry();
-            e->set_userid(100000 + i);
-            e->set_name("player" + std::to_string(i));
-            e->set_level(i % 90);
-            e->set_score(i * 37);
-            e->set_rank(i);
-            e->set_online(i % 2 == 0);
-        }
-        return m;
     }
 
     // Calls a global script function with an optional string argument; one result.
@@ -119,8 +83,6 @@ struct Fixture {
 
     std::shared_ptr<ProtoEnv> env;
     lua_State* L = nullptr;
-    std::string loginBytes;
-    std::string listBytes;
 };
 
 Fixture& F()
@@ -129,19 +91,34 @@ Fixture& F()
     return *fixture;
 }
 
-void BM_LoginEncode_Generated(benchmark::State& state)
-{
-    for (auto _ : state) {
-        std::string out = Fixture::GeneratedLogin().SerializeAsString();
-        benchmark::DoNotOptimize(out);
-    }
-}
+// One payload, the same in the three forms: libprotobuf's generated class (Build), the native
+// builder (Fill) and the script functions of kScript. Decoded reads one field of a decoded
+// message, so that the decode cannot be left out.
+struct LoginPayload {
+    using Generated = LoginMessage::UserRequestLoginCmd;
+    static constexpr const char* kType = "LoginMessage.UserRequestLoginCmd";
+    static constexpr const char* kEncodeFunction = "encode_login";
+    static constexpr const char* kDecodeFunction = "decode_login";
 
-void BM_LoginEncode_Native(benchmark::State& state)
-{
-    Fixture& f = F();
-    for (auto _ : state) {
-        ProtoMessage m = ProtoMessage::Create(f.env, "LoginMessage.UserRequestLoginCmd");
+    static Generated Build()
+    {
+        Generated m;
+        m.set_account("player@example.org");
+        m.set_game_id(17);
+        m.set_version("1.4.2");
+        m.set_op_id(3);
+        m.set_client_id(2);
+        m.set_device_id("device-0001");
+        m.set_osdk_ticket("ticket-0123456789abcdef");
+        m.set_sid(1001);
+        m.set_login_type(5);
+        m.set_appid("app");
+        m.set_userid("u-42");
+        m.set_extra("{}");
+        return m;
+    }
+    static void Fill(ProtoMessage& m)
+    {
         m.SetText("account", "player@example.org");
         m.SetInteger("game_id", 17);
         m.SetText("version", "1.4.2");
@@ -154,59 +131,34 @@ void BM_LoginEncode_Native(benchmark::State& state)
         m.SetText("appid", "app");
         m.SetText("userid", "u-42");
         m.SetText("extra", "{}");
-        std::string out;
-        m.Serialize(&out);
-        benchmark::DoNotOptimize(out);
     }
-}
+    static auto Decoded(const Generated& m) { return m.account().size(); }
+    static auto Decoded(ProtoMessage& m) { return m.GetText("account").size(); }
+};
 
-void BM_LoginEncode_Script(benchmark::State& state)
-{
-    Fixture& f = F();
-    for (auto _ : state)
-        f.Call("encode_login", nullptr);
-}
+struct ListPayload {
+    using Generated = RankMessage::RankList;
+    static constexpr const char* kType = "RankMessage.RankList";
+    static constexpr const char* kEncodeFunction = "encode_list";
+    static constexpr const char* kDecodeFunction = "decode_list";
 
-void BM_LoginDecode_Generated(benchmark::State& state)
-{
-    Fixture& f = F();
-    for (auto _ : state) {
-        LoginMessage::UserRequestLoginCmd m;
-        m.ParseFromString(f.loginBytes);
-        benchmark::DoNotOptimize(m.account().size());
+    static Generated Build()
+    {
+        Generated m;
+        m.set_board(4);
+        for (int i = 1; i <= kEntries; ++i) {
+            RankMessage::RankEntry* e = m.add_entry();
+            e->set_userid(100000 + i);
+            e->set_name("player" + std::to_string(i));
+            e->set_level(i % 90);
+            e->set_score(i * 37);
+            e->set_rank(i);
+            e->set_online(i % 2 == 0);
+        }
+        return m;
     }
-}
-
-void BM_LoginDecode_Native(benchmark::State& state)
-{
-    Fixture& f = F();
-    for (auto _ : state) {
-        ProtoMessage m = ProtoMessage::Create(f.env, "LoginMessage.UserRequestLoginCmd");
-        m.Parse(f.loginBytes.data(), f.loginBytes.size());
-        benchmark::DoNotOptimize(m.GetText("account").size());
-    }
-}
-
-void BM_LoginDecode_Script(benchmark::State& state)
-{
-    Fixture& f = F();
-    for (auto _ : state)
-        f.Call("decode_login", &f.loginBytes);
-}
-
-void BM_ListEncode_Generated(benchmark::State& state)
-{
-    for (auto _ : state) {
-        std::string out = Fixture::GeneratedList().SerializeAsString();
-        benchmark::DoNotOptimize(out);
-    }
-}
-
-void BM_ListEncode_Native(benchmark::State& state)
-{
-    Fixture& f = F();
-    for (auto _ : state) {
-        ProtoMessage m = ProtoMessage::Create(f.env, "RankMessage.RankList");
+    static void Fill(ProtoMessage& m)
+    {
         m.SetInteger("board", 4);
         for (int i = 1; i <= kEntries; ++i) {
             ProtoMessage e = m.MutableMessage("entry");
@@ -217,58 +169,104 @@ void BM_ListEncode_Native(benchmark::State& state)
             e.SetInteger("rank", i);
             e.SetInteger("online", i % 2 == 0);
         }
+    }
+    static auto Decoded(const Generated& m) { return m.entry_size(); }
+    static auto Decoded(ProtoMessage& m) { return m.Size("entry"); }
+};
+
+// The payload's wire bytes, as the generated class writes them.
+template <class P>
+const std::string& Bytes()
+{
+    static const std::string bytes = P::Build().SerializeAsString();
+    return bytes;
+}
+
+template <class P>
+void EncodeGenerated(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string out = P::Build().SerializeAsString();
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+template <class P>
+void EncodeNative(benchmark::State& state)
+{
+    Fixture& f = F();
+    for (auto _ : state) {
+        ProtoMessage m = ProtoMessage::Create(f.env, P::kType);
+        P::Fill(m);
         std::string out;
         m.Serialize(&out);
         benchmark::DoNotOptimize(out);
     }
 }
 
-void BM_ListEncode_Script(benchmark::State& state)
+template <class P>
+void EncodeScript(benchmark::State& state)
 {
     Fixture& f = F();
     for (auto _ : state)
-        f.Call("encode_list", nullptr);
+        f.Call(P::kEncodeFunction, nullptr);
 }
 
-void BM_ListDecode_Generated(benchmark::State& state)
+template <class P>
+void DecodeGenerated(benchmark::State& state)
 {
-    Fixture& f = F();
+    const std::string& bytes = Bytes<P>();
     for (auto _ : state) {
-        RankMessage::RankList m;
-        m.ParseFromString(f.listBytes);
-        benchmark::DoNotOptimize(m.entry_size());
+        typename P::Generated m;
+        m.ParseFromString(bytes);
+        benchmark::DoNotOptimize(P::Decoded(m));
     }
 }
 
-void BM_ListDecode_Native(benchmark::State& state)
+template <class P>
+void DecodeNative(benchmark::State& state)
 {
     Fixture& f = F();
+    const std::string& bytes = Bytes<P>();
     for (auto _ : state) {
-        ProtoMessage m = ProtoMessage::Create(f.env, "RankMessage.RankList");
-        m.Parse(f.listBytes.data(), f.listBytes.size());
-        benchmark::DoNotOptimize(m.Size("entry"));
+        ProtoMessage m = ProtoMessage::Create(f.env, P::kType);
+        m.Parse(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(P::Decoded(m));
     }
 }
 
-void BM_ListDecode_Script(benchmark::State& state)
+template <class P>
+void DecodeScript(benchmark::State& state)
 {
     Fixture& f = F();
+    const std::string& bytes = Bytes<P>();
     for (auto _ : state)
-        f.Call("decode_list", &f.listBytes);
+        f.Call(P::kDecodeFunction, &bytes);
+}
+
+// Registers the six measurements of a payload as BM_<name>Encode_Generated and so on.
+template <class P>
+void RegisterPayload(const std::string& name)
+{
+    const std::string prefix = "BM_" + name;
+    benchmark::RegisterBenchmark((prefix + "Encode_Generated").c_str(), EncodeGenerated<P>);
+    benchmark::RegisterBenchmark((prefix + "Encode_Native").c_str(), EncodeNative<P>);
+    benchmark::RegisterBenchmark((prefix + "Encode_Script").c_str(), EncodeScript<P>);
+    benchmark::RegisterBenchmark((prefix + "Decode_Generated").c_str(), DecodeGenerated<P>);
+    benchmark::RegisterBenchmark((prefix + "Decode_Native").c_str(), DecodeNative<P>);
+    benchmark::RegisterBenchmark((prefix + "Decode_Script").c_str(), DecodeScript<P>);
 }
 
 } // namespace
 
-BENCHMARK(BM_LoginEncode_Generated);
-BENCHMARK(BM_LoginEncode_Native);
-BENCHMARK(BM_LoginEncode_Script);
-BENCHMARK(BM_LoginDecode_Generated);
-BENCHMARK(BM_LoginDecode_Native);
-BENCHMARK(BM_LoginDecode_Script);
-BENCHMARK(BM_ListEncode_Generated);
-BENCHMARK(BM_ListEncode_Native);
-BENCHMARK(BM_ListEncode_Script);
-BENCHMARK(BM_ListDecode_Generated);
-BENCHMARK(BM_ListDecode_Native);
-BENCHMARK(BM_ListDecode_Script);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterPayload<LoginPayload>("Login");
+    RegisterPayload<ListPayload>("List");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -143,7 +143,37 @@ std::string floatText(float v)
         s.resize(11);
     return s;
 }
+
+std::string keyPartText(const CTableCell& cell)
+{
+    switch (cell.getTag()) {
+    case CTableCell::TAG_INT:
+        return intText(cell.getInt());
+    case CTableCell::TAG_FLOAT:
+        return floatText(cell.getFloat());
+    case CTableCell::TAG_STRING:
+        return cell.stringValue();
+    default:
+        return std::string();
+    }
+}
+
+// Every key column but the first one of the table is preceded by "_".
+void appendKeyPart(std::string& keyText, int column, const CTableCell& cell)
+{
+    if (column != 0)
+        keyText += '_';
+    keyText += keyPartText(cell);
+}
 } // namespace
+
+CTableCell CTableData::rowKeyFromKeyCells(const std::vector<CTableCell>& keyCells) const
+{
+    std::string keyText;
+    for (size_t k = 0; k < keyCells.size() && k < m_keyColumns.size(); ++k)
+        appendKeyPart(keyText, m_keyColumns[k], keyCells[k]);
+    return CTableCell(keyText);
+}
 
 size_t CTableData::cellCount(size_t limit) const
 {
@@ -203,16 +233,12 @@ bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth, size_t& cop
         int keyParts = 0;
         for (int32_t i = 0; i < colCount; ++i) {
             const TableColumnInfo& column = m_columns[size_t(i)];
-            if (column.isKey && i != 0)
-                keyText += '_';
-            std::string text;
             switch (column.type) {
             case 0: {
                 int32_t v = 0;
                 if (!cursor.readInt(v))
                     return false;
                 row.emplace_back(int(v));
-                text = intText(v);
                 break;
             }
             case 2: {
@@ -220,7 +246,6 @@ bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth, size_t& cop
                 if (!cursor.readFloat(v))
                     return false;
                 row.emplace_back(v);
-                text = floatText(v);
                 break;
             }
             case 1:
@@ -228,7 +253,6 @@ bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth, size_t& cop
                 std::string v;
                 if (!cursor.readString(v))
                     return false;
-                text = v;
                 row.emplace_back(v);
                 break;
             }
@@ -244,7 +268,7 @@ bool CTableData::parse(BinaryCursor& cursor, bool nested, int depth, size_t& cop
                 return false;
             }
             if (column.isKey) {
-                keyText += text;
+                appendKeyPart(keyText, int(i), row.back());
                 ++keyParts;
             }
         }

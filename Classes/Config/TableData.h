@@ -61,6 +61,12 @@ public:
     int getColType(int i) const;
     // The column of a name (the first column when names repeat), or -1.
     int getColIndex(const std::string& colName) const;
+    // The key columns in column order.
+    const std::vector<int>& getKeyColumns() const { return m_keyColumns; }
+    // The key a top-level table with key columns files a row under, from the cells of its key
+    // columns in column order: ints as "%d", floats as "%.3f" cut to 11 characters, strings as
+    // they are, each key column but the table's first one preceded by "_".
+    CTableCell rowKeyFromKeyCells(const std::vector<CTableCell>& keyCells) const;
 
     // The i-th row key in load order (repeats included), or null.
     const CTableCell* getIdByRowIndex(int i) const;

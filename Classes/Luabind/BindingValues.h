@@ -24,28 +24,15 @@ struct AnnouncedAs<T, std::enable_if_t<std::is_base_of_v<Magic_Show_s, T>>> {
     using type = Magic_Show_s;
 };
 
-template <>
-struct Value<NPoint> {
-    static bool check(lua_State* L, int i) { return lua_istable(L, i); }
-    static NPoint get(lua_State* L, int i)
-    {
-        NPoint p;
-        lua_getfield(L, i, "x");
-        p.x = Value<int32_t>::get(L, -1);
-        lua_getfield(L, i, "y");
-        p.y = Value<int32_t>::get(L, -1);
-        lua_pop(L, 2);
-        return p;
-    }
-    static void push(lua_State* L, const NPoint& p)
-    {
-        lua_createtable(L, 0, 2);
-        lua_pushnumber(L, p.x);
-        lua_setfield(L, -2, "x");
-        lua_pushnumber(L, p.y);
-        lua_setfield(L, -2, "y");
-    }
+struct NPointFields {
+    static constexpr const char* kFirstKey = "x";
+    static constexpr int32_t NPoint::*kFirst = &NPoint::x;
+    static constexpr const char* kSecondKey = "y";
+    static constexpr int32_t NPoint::*kSecond = &NPoint::y;
 };
+
+template <>
+struct Value<NPoint> : FieldPairValue<NPoint, NPointFields> {};
 
 template <>
 struct Value<void*> {

@@ -100,9 +100,7 @@ void addMethod(lua_State* L, const char* className, const char* name, lua_CFunct
 
 int mapData_getCur(lua_State* L)
 {
-    MapData* map = luabind::self<MapData>(L);
-    if (map == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    MapData* map = luabind::liveSelf<MapData>(L);
     if (luabind::argumentCount(L) != 0)
         return wrongCount(L, luabind::argumentCount(L), 0);
     const std::vector<unsigned char>& cur = map->getCur();
@@ -112,9 +110,7 @@ int mapData_getCur(lua_State* L)
 
 int mapData_setCur(lua_State* L)
 {
-    MapData* map = luabind::self<MapData>(L);
-    if (map == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    MapData* map = luabind::liveSelf<MapData>(L);
     if (luabind::argumentCount(L) != 1)
         return wrongCount(L, luabind::argumentCount(L), 1);
     if (!lua_isstring(L, 2))
@@ -127,18 +123,10 @@ int mapData_setCur(lua_State* L)
 
 // ---- CPhysicsLayer: overloads and point lists ----------------------------------------------
 
-CPhysicsLayer* physicsSelf(lua_State* L)
-{
-    CPhysicsLayer* layer = luabind::self<CPhysicsLayer>(L);
-    if (layer == nullptr)
-        luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
-    return layer;
-}
-
 // isPointReachable(x, y), isPointReachable(point) or isPointReachable(rect).
 int physics_isPointReachable(lua_State* L)
 {
-    CPhysicsLayer* layer = physicsSelf(L);
+    CPhysicsLayer* layer = luabind::liveSelf<CPhysicsLayer>(L);
     const int argc = luabind::argumentCount(L);
     bool reachable = false;
     if (argc == 2 && lua_isnumber(L, 2) && lua_isnumber(L, 3))
@@ -157,7 +145,7 @@ int physics_isPointReachable(lua_State* L)
 
 int physics_updatePhysicsLayer(lua_State* L)
 {
-    CPhysicsLayer* layer = physicsSelf(L);
+    CPhysicsLayer* layer = luabind::liveSelf<CPhysicsLayer>(L);
     if (luabind::argumentCount(L) != 2)
         return wrongCount(L, luabind::argumentCount(L), 2);
     if (!lua_istable(L, 2) || !lua_isnumber(L, 3))
@@ -168,7 +156,7 @@ int physics_updatePhysicsLayer(lua_State* L)
 
 int physics_updatePath(lua_State* L)
 {
-    CPhysicsLayer* layer = physicsSelf(L);
+    CPhysicsLayer* layer = luabind::liveSelf<CPhysicsLayer>(L);
     if (luabind::argumentCount(L) != 1)
         return wrongCount(L, luabind::argumentCount(L), 1);
     if (!lua_istable(L, 2))
@@ -179,18 +167,10 @@ int physics_updatePath(lua_State* L)
 
 // ---- CDirtyWords: the in-and-out texts are copies on the script side -----------------------
 
-CDirtyWords* wordsSelf(lua_State* L)
-{
-    CDirtyWords* words = luabind::self<CDirtyWords>(L);
-    if (words == nullptr)
-        luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
-    return words;
-}
-
 // ClearWords(text) -> the filtered text.
 int dirtyWords_ClearWords(lua_State* L)
 {
-    CDirtyWords* words = wordsSelf(L);
+    CDirtyWords* words = luabind::liveSelf<CDirtyWords>(L);
     if (luabind::argumentCount(L) != 1)
         return wrongCount(L, luabind::argumentCount(L), 1);
     if (!lua_isstring(L, 2))
@@ -203,7 +183,7 @@ int dirtyWords_ClearWords(lua_State* L)
 // GetName(name, text) -> whether a prefix was found.
 int dirtyWords_GetName(lua_State* L)
 {
-    CDirtyWords* words = wordsSelf(L);
+    CDirtyWords* words = luabind::liveSelf<CDirtyWords>(L);
     if (luabind::argumentCount(L) != 2)
         return wrongCount(L, luabind::argumentCount(L), 2);
     if (!lua_isstring(L, 2) || !lua_isstring(L, 3))
@@ -217,7 +197,7 @@ int dirtyWords_GetName(lua_State* L)
 // dealSpecialAction(command, message) -> whether a command ran.
 int dirtyWords_dealSpecialAction(lua_State* L)
 {
-    CDirtyWords* words = wordsSelf(L);
+    CDirtyWords* words = luabind::liveSelf<CDirtyWords>(L);
     if (luabind::argumentCount(L) != 2)
         return wrongCount(L, luabind::argumentCount(L), 2);
     if (!lua_isstring(L, 2) || !lua_isstring(L, 3))

@@ -205,51 +205,52 @@ struct Value<T*, std::enable_if_t<std::is_class_v<T>>> {
     }
 };
 
-template <>
-struct Value<platform::Vec2> {
+// A value type of two fields of one type, as a table with a key per field. Fields names them:
+// kFirstKey and kFirst (a pointer to the member), kSecondKey and kSecond.
+template <class T, class Fields>
+struct FieldPairValue {
+    using Field = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<T&>().*Fields::kFirst)>>;
+
     static bool check(lua_State* L, int i) { return lua_istable(L, i); }
-    static platform::Vec2 get(lua_State* L, int i)
+    static T get(lua_State* L, int i)
     {
-        platform::Vec2 v;
-        lua_getfield(L, i, "x");
-        v.x = static_cast<float>(lua_tonumber(L, -1));
-        lua_getfield(L, i, "y");
-        v.y = static_cast<float>(lua_tonumber(L, -1));
+        T v;
+        lua_getfield(L, i, Fields::kFirstKey);
+        v.*Fields::kFirst = Value<Field>::get(L, -1);
+        lua_getfield(L, i, Fields::kSecondKey);
+        v.*Fields::kSecond = Value<Field>::get(L, -1);
         lua_pop(L, 2);
         return v;
     }
-    static void push(lua_State* L, const platform::Vec2& v)
+    static void push(lua_State* L, const T& v)
     {
         lua_createtable(L, 0, 2);
-        lua_pushnumber(L, v.x);
-        lua_setfield(L, -2, "x");
-        lua_pushnumber(L, v.y);
-        lua_setfield(L, -2, "y");
+        Value<Field>::push(L, v.*Fields::kFirst);
+        lua_setfield(L, -2, Fields::kFirstKey);
+        Value<Field>::push(L, v.*Fields::kSecond);
+        lua_setfield(L, -2, Fields::kSecondKey);
     }
 };
 
-template <>
-struct Value<platform::Size> {
-    static bool check(lua_State* L, int i) { return lua_istable(L, i); }
-    static platform::Size get(lua_State* L, int i)
-    {
-        platform::Size s;
-        lua_getfield(L, i, "width");
-        s.width = static_cast<float>(lua_tonumber(L, -1));
-        lua_getfield(L, i, "height");
-        s.height = static_cast<float>(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return s;
-    }
-    static void push(lua_State* L, const platform::Size& s)
-    {
-        lua_createtable(L, 0, 2);
-        lua_pushnumber(L, s.width);
-        lua_setfield(L, -2, "width");
-        lua_pushnumber(L, s.height);
-        lua_setfield(L, -2, "height");
-    }
+struct Vec2Fields {
+    static constexpr const char* kFirstKey = "x";
+    static constexpr float platform::Vec2::*kFirst = &platform::Vec2::x;
+    static constexpr const char* kSecondKey = "y";
+    static constexpr float platform::Vec2::*kSecond = &platform::Vec2::y;
 };
+
+template <>
+struct Value<platform::Vec2> : FieldPairValue<platform::Vec2, Vec2Fields> {};
+
+struct SizeFields {
+    static constexpr const char* kFirstKey = "width";
+    static constexpr float platform::Size::*kFirst = &platform::Size::width;
+    static constexpr const char* kSecondKey = "height";
+    static constexpr float platform::Size::*kSecond = &platform::Size::height;
+};
+
+template <>
+struct Value<platform::Size> : FieldPairValue<platform::Size, SizeFields> {};
 
 // Lists: a table with keys 1..n; every element must convert.
 template <class E>
@@ -326,6 +327,17 @@ T* self(lua_State* L)
 {
     const char* name = scriptName<T>();
     return name == nullptr ? nullptr : static_cast<T*>(platform::ScriptObjects::to(L, 1, name));
+}
+
+// The receiver; a dead or missing one raises "invalid 'cobj' in function '%s'" and does not
+// return.
+template <class T>
+T* liveSelf(lua_State* L)
+{
+    T* object = self<T>(L);
+    if (object == nullptr)
+        luaL_error(L, "invalid 'cobj' in function '%s'", functionName(L));
+    return object;
 }
 
 template <class Tuple, size_t... I>

@@ -14,9 +14,7 @@ using luabind::Class;
 // addChild(child [, z [, tag or name]])
 int nodeAddChild(lua_State* L)
 {
-    platform::Node* self = luabind::self<platform::Node>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    platform::Node* self = luabind::liveSelf<platform::Node>(L);
     int argc = luabind::argumentCount(L);
     if (argc < 1 || argc > 3)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 1);
@@ -36,9 +34,7 @@ int nodeAddChild(lua_State* L)
 // setPosition(x, y) or setPosition({x = , y = })
 int nodeSetPosition(lua_State* L)
 {
-    platform::Node* self = luabind::self<platform::Node>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    platform::Node* self = luabind::liveSelf<platform::Node>(L);
     int argc = luabind::argumentCount(L);
     if (argc == 1 && lua_istable(L, 2)) {
         self->setPosition(luabind::Value<platform::Vec2>::get(L, 2));
@@ -54,9 +50,7 @@ int nodeSetPosition(lua_State* L)
 // removeChild(child [, cleanup])
 int removeChild(lua_State* L)
 {
-    platform::Node* self = luabind::self<platform::Node>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    platform::Node* self = luabind::liveSelf<platform::Node>(L);
     int argc = luabind::argumentCount(L);
     if (argc < 1 || argc > 2)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 1);

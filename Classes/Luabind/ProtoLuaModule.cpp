@@ -115,17 +115,26 @@ int RegisterFile(lua_State* L)
     return RegisterBytes(L, box, bytes.data(), bytes.size(), "\"" + name + "\"");
 }
 
-const google::protobuf::Descriptor* MessageArg(lua_State* L, EnvBox* box, std::string* error)
+// The registered type named by argument 2, or null with *error saying why; kind ("message",
+// "enum", after its article) names it in the error.
+template <class Type>
+const Type* TypeArg(lua_State* L, EnvBox* box, const char* article, const char* kind,
+                    const Type* (ProtoEnv::*find)(const std::string&) const, std::string* error)
 {
     if (lua_type(L, 2) != LUA_TSTRING) {
-        *error = std::string("a message name must be a string, got ") + luaL_typename(L, 2);
+        *error = std::string(article) + " " + kind + " name must be a string, got " + luaL_typename(L, 2);
         return nullptr;
     }
     const std::string name = lua_tostring(L, 2);
-    const google::protobuf::Descriptor* type = box->env->FindMessage(name);
+    const Type* type = (box->env.get()->*find)(name);
     if (!type)
-        *error = "unknown message \"" + name + "\"";
+        *error = std::string("unknown ") + kind + " \"" + name + "\"";
     return type;
+}
+
+const google::protobuf::Descriptor* MessageArg(lua_State* L, EnvBox* box, std::string* error)
+{
+    return TypeArg(L, box, "a", "message", &ProtoEnv::FindMessage, error);
 }
 
 int Encode(lua_State* L)
@@ -181,15 +190,7 @@ int Decode(lua_State* L)
 
 const google::protobuf::EnumDescriptor* EnumArg(lua_State* L, EnvBox* box, std::string* error)
 {
-    if (lua_type(L, 2) != LUA_TSTRING) {
-        *error = std::string("an enum name must be a string, got ") + luaL_typename(L, 2);
-        return nullptr;
-    }
-    const std::string name = lua_tostring(L, 2);
-    const google::protobuf::EnumDescriptor* type = box->env->FindEnum(name);
-    if (!type)
-        *error = "unknown enum \"" + name + "\"";
-    return type;
+    return TypeArg(L, box, "an", "enum", &ProtoEnv::FindEnum, error);
 }
 
 int EnumId(lua_State* L)

@@ -36,9 +36,7 @@ bool isTextOrNil(lua_State* L, int index)
 
 int msgBox_popMsgBox(lua_State* L)
 {
-    MsgBoxMgr* self = luabind::self<MsgBoxMgr>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    MsgBoxMgr* self = luabind::liveSelf<MsgBoxMgr>(L);
     int argc = luabind::argumentCount(L);
     if (argc != 2)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 2);
@@ -50,9 +48,7 @@ int msgBox_popMsgBox(lua_State* L)
 
 int toast_addToast(lua_State* L)
 {
-    ToastMgr* self = luabind::self<ToastMgr>(L);
-    if (self == nullptr)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", luabind::functionName(L));
+    ToastMgr* self = luabind::liveSelf<ToastMgr>(L);
     int argc = luabind::argumentCount(L);
     if (argc != 2)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", luabind::functionName(L), argc, 2);
@@ -64,24 +60,36 @@ int toast_addToast(lua_State* L)
 
 // ---- hand-written methods ------------------------------------------------------------------
 
+// The receiver of a call (function, number, number [, up to maxArgs in all]); null, logged
+// under bindingName, for a dead receiver or other arguments.
+template <class T>
+T* timerCallSelf(lua_State* L, const char* bindingName, int maxArgs)
+{
+    T* self = luabind::self<T>(L);
+    if (self == nullptr) {
+        platform::log("invalid 'cobj' in function '%s'", bindingName);
+        return nullptr;
+    }
+    int argc = luabind::argumentCount(L);
+    if (argc < 3 || argc > maxArgs) {
+        platform::log("'%s' has wrong number of arguments: %d, was expecting %d\n", bindingName, argc, 3);
+        return nullptr;
+    }
+    if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3) || !lua_isnumber(L, 4)) {
+        platform::log("invalid arguments in function '%s'", bindingName);
+        return nullptr;
+    }
+    return self;
+}
+
 // TimerManager:addTimerScriptFunc(function, type, seconds [, repeat]) -> id
 int lua_manual_Dawnpikebindings_TimerManager_addTimerScriptFunc(lua_State* L)
 {
-    TimerManager* self = luabind::self<TimerManager>(L);
-    if (self == nullptr) {
-        platform::log("invalid 'cobj' in function 'lua_manual_Dawnpikebindings_TimerManager_addTimerScriptFunc'");
+    TimerManager* self =
+        timerCallSelf<TimerManager>(L, "lua_manual_Dawnpikebindings_TimerManager_addTimerScriptFunc", 4);
+    if (self == nullptr)
         return 0;
-    }
     int argc = luabind::argumentCount(L);
-    if (argc != 3 && argc != 4) {
-        platform::log("'lua_manual_Dawnpikebindings_TimerManager_addTimerScriptFunc' has wrong number of arguments: %d, was expecting %d\n",
-                      argc, 3);
-        return 0;
-    }
-    if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3) || !lua_isnumber(L, 4)) {
-        platform::log("invalid arguments in function 'lua_manual_Dawnpikebindings_TimerManager_addTimerScriptFunc'");
-        return 0;
-    }
     int type = luabind::Value<int>::get(L, 3);
     float seconds = luabind::Value<float>::get(L, 4);
     bool repeat = argc == 4 && lua_toboolean(L, 5) != 0;
@@ -95,20 +103,9 @@ int lua_manual_Dawnpikebindings_TimerManager_addTimerScriptFunc(lua_State* L)
 template <class Manager>
 int registerLuaTimerHandler(lua_State* L, const char* bindingName)
 {
-    Manager* self = luabind::self<Manager>(L);
-    if (self == nullptr) {
-        platform::log("invalid 'cobj' in function '%s'", bindingName);
+    Manager* self = timerCallSelf<Manager>(L, bindingName, 3);
+    if (self == nullptr)
         return 0;
-    }
-    int argc = luabind::argumentCount(L);
-    if (argc != 3) {
-        platform::log("'%s' has wrong number of arguments: %d, was expecting %d\n", bindingName, argc, 3);
-        return 0;
-    }
-    if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3) || !lua_isnumber(L, 4)) {
-        platform::log("invalid arguments in function '%s'", bindingName);
-        return 0;
-    }
     int counterId = luabind::Value<int>::get(L, 3);
     int64_t serverTime = luabind::Value<int64_t>::get(L, 4);
     int handler = platform::LuaFunctionRefs::ref_function(L, 2);

@@ -22,7 +22,6 @@
 #include "ZRUIWindow.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -107,18 +106,26 @@ int lua_global_getTargetState(lua_State* L)
 
 // ---- handlers on objects -------------------------------------------------------------------
 
+// False (logged) unless the call has `expected` arguments and a live receiver.
+bool checkHandlerCall(lua_State* L, const char* name, int expected, const void* key)
+{
+    int argc = luabind::argumentCount(L);
+    if (argc != expected) {
+        platform::log("'%s' has wrong number of arguments: %d, was expecting %d\n", name, argc, expected);
+        return false;
+    }
+    if (key == nullptr) {
+        platform::log("%s: Invalid Native Object", name);
+        return false;
+    }
+    return true;
+}
+
 // registerZRScriptHandler(function, n) on an object whose handler key is `key`.
 int registerHandler(lua_State* L, const void* key)
 {
-    int argc = luabind::argumentCount(L);
-    if (argc != 2) {
-        platform::log("'registerZRScriptHandler' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
+    if (!checkHandlerCall(L, "registerZRScriptHandler", 2, key))
         return 0;
-    }
-    if (key == nullptr) {
-        platform::log("registerZRScriptHandler: Invalid Native Object");
-        return 0;
-    }
     if (!lua_isfunction(L, 2) || !lua_isnumber(L, 3)) {
         platform::log("registerZRScriptHandler: expects a function and a number");
         return 0;
@@ -131,15 +138,8 @@ int registerHandler(lua_State* L, const void* key)
 
 int unregisterHandler(lua_State* L, const void* key)
 {
-    int argc = luabind::argumentCount(L);
-    if (argc != 1) {
-        platform::log("'unregisterZRScriptHandler' has wrong number of arguments: %d, was expecting %d\n", argc, 1);
+    if (!checkHandlerCall(L, "unregisterZRScriptHandler", 1, key))
         return 0;
-    }
-    if (key == nullptr) {
-        platform::log("unregisterZRScriptHandler: Invalid Native Object");
-        return 0;
-    }
     int n = luabind::Value<int>::get(L, 2);
     platform::ScriptHandlerRegistry::getInstance().removeObjectHandler(key, ScriptHandlerType::kScriptRegisteredBase + n);
     return 0;
@@ -236,16 +236,23 @@ void setField(lua_State* L, const char* key, const std::string& value)
     lua_setfield(L, -2, key);
 }
 
-// One id argument, or the count text; the records of these tables carry only their id today.
+// The record of the one id argument, or null (a malformed call logged).
 template <class Record, const Record* (CConfigData::*Get)(int) const>
-int idRecordGetter(lua_State* L, const char* name)
+const Record* recordOfIdArgument(lua_State* L, const char* name)
 {
     int argc = luabind::argumentCount(L);
     if (argc != 1 || !lua_isnumber(L, 2)) {
         platform::log("'%s' has wrong number of arguments: %d, was expecting %d\n", name, argc, 1);
-        return 0;
+        return nullptr;
     }
-    const Record* record = (configData(L)->*Get)(luabind::Value<int>::get(L, 2));
+    return (configData(L)->*Get)(luabind::Value<int>::get(L, 2));
+}
+
+// One id argument, or the count text; the records of these tables carry only their id today.
+template <class Record, const Record* (CConfigData::*Get)(int) const>
+int idRecordGetter(lua_State* L, const char* name)
+{
+    const Record* record = recordOfIdArgument<Record, Get>(L, name);
     if (record == nullptr)
         return 0;
     lua_createtable(L, 0, 1);
@@ -270,12 +277,8 @@ int lua_manual_CConfigData_getDrawData(lua_State* L)
 
 int lua_manual_CConfigData_GetCommonLanguage(lua_State* L)
 {
-    int argc = luabind::argumentCount(L);
-    if (argc != 1 || !lua_isnumber(L, 2)) {
-        platform::log("'GetCommonLanguage' has wrong number of arguments: %d, was expecting %d\n", argc, 1);
-        return 0;
-    }
-    const CommonLanguageConfigData* record = configData(L)->GetCommonLanguage(luabind::Value<int>::get(L, 2));
+    const CommonLanguageConfigData* record =
+        recordOfIdArgument<CommonLanguageConfigData, &CConfigData::GetCommonLanguage>(L, "GetCommonLanguage");
     if (record == nullptr)
         return 0;
     lua_createtable(L, 0, 3);
@@ -388,33 +391,11 @@ bool pushTableCell(lua_State* L, const CTableCell& cell, int depth)
     }
 }
 
-std::string keyIntText(int v)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", v);
-    return text;
-}
-
-// As the table builds its own keys: "%.3f" cut to 11 characters.
-std::string keyFloatText(float v)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.3f", double(v));
-    std::string s(text);
-    if (s.size() > 11)
-        s.resize(11);
-    return s;
-}
-
 // Builds the row key from the arguments at first..first+count-1; false (logged) when they do
 // not fit the table.
 bool buildKey(lua_State* L, const CTableData& table, int first, int count, CTableCell& key)
 {
-    std::vector<int> keyColumns;
-    for (size_t i = 0; i < table.getTableHead().size(); ++i) {
-        if (table.getTableHead()[i].isKey)
-            keyColumns.push_back(int(i));
-    }
+    const std::vector<int>& keyColumns = table.getKeyColumns();
     if (keyColumns.empty()) {
         if (count < 1)
             return false;
@@ -439,25 +420,22 @@ bool buildKey(lua_State* L, const CTableData& table, int first, int count, CTabl
                       count, int(keyColumns.size()));
         return false;
     }
-    std::string text;
+    std::vector<CTableCell> keyCells;
     for (size_t k = 0; k < keyColumns.size(); ++k) {
-        int column = keyColumns[k];
         int index = first + int(k);
-        if (column != 0)
-            text += '_';
-        switch (table.getColType(column)) {
+        switch (table.getColType(keyColumns[k])) {
         case 0:
-            text += keyIntText(luabind::Value<int>::get(L, index));
+            keyCells.emplace_back(luabind::Value<int>::get(L, index));
             break;
         case 2:
-            text += keyFloatText(static_cast<float>(lua_tonumber(L, index)));
+            keyCells.emplace_back(static_cast<float>(lua_tonumber(L, index)));
             break;
         default:
-            text += luabind::Value<std::string>::get(L, index);
+            keyCells.emplace_back(luabind::Value<std::string>::get(L, index));
             break;
         }
     }
-    key = CTableCell(text);
+    key = table.rowKeyFromKeyCells(keyCells);
     return true;
 }
 
@@ -465,6 +443,26 @@ CConfigDataEx* configDataEx(lua_State* L)
 {
     CConfigDataEx* self = luabind::self<CConfigDataEx>(L);
     return self != nullptr ? self : CConfigDataEx::getInstance();
+}
+
+const char* const kTableNotFound = "table [%s] not found in function %s\n";
+
+// The typed table named by argument 2 (its name in name), or null, logged with notFound: a
+// format given the table's name and the binding's.
+const CTableData* namedTable(lua_State* L, const char* notFound, std::string& name)
+{
+    name = luabind::Value<std::string>::get(L, 2);
+    const CTableData* table = configDataEx(L)->getTableData(name);
+    if (table == nullptr)
+        platform::log(notFound, name.c_str(), kGetValueName);
+    return table;
+}
+
+int pushCellOrRaise(lua_State* L, const CTableCell& cell)
+{
+    if (!pushTableCell(L, cell, 0))
+        return luaL_error(L, "error' in function 'getValueByRowIndxColName '\n");
+    return 1;
 }
 
 // getValue(table, keys..., column)
@@ -476,12 +474,10 @@ int lua_manual_CConfigDataEx_getValue(lua_State* L)
                       argc, 2);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table [%s] not found in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, kTableNotFound, name);
+    if (table == nullptr)
         return 0;
-    }
     CTableCell key;
     if (!buildKey(L, *table, 3, argc - 2, key))
         return 0;
@@ -491,9 +487,7 @@ int lua_manual_CConfigDataEx_getValue(lua_State* L)
         platform::log("'getValue' not find value,return nil");
         return 0;
     }
-    if (!pushTableCell(L, *cell, 0))
-        return luaL_error(L, "error' in function 'getValueByRowIndxColName '\n");
-    return 1;
+    return pushCellOrRaise(L, *cell);
 }
 
 // getValueByRowIndexColName(table, row index, column)
@@ -504,12 +498,10 @@ int lua_manual_CConfigDataEx_getValueByRowIndexColName(lua_State* L)
         platform::log("'getValueByRowIndexColName' has wrong number of arguments: %d, was expecting %d\n", argc, 3);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table [%s] not found in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, kTableNotFound, name);
+    if (table == nullptr)
         return 0;
-    }
     int rowIndex = luabind::Value<int>::get(L, 3);
     std::string column = luabind::Value<std::string>::get(L, 4);
     const CTableCell* cell = table->getValueByRowIndexColName(rowIndex, column);
@@ -518,9 +510,7 @@ int lua_manual_CConfigDataEx_getValueByRowIndexColName(lua_State* L)
                       rowIndex, column.c_str());
         return 0;
     }
-    if (!pushTableCell(L, *cell, 0))
-        return luaL_error(L, "error' in function 'getValueByRowIndxColName '\n");
-    return 1;
+    return pushCellOrRaise(L, *cell);
 }
 
 int pushRowOrRaise(lua_State* L, const CTableRow* row, const char* function)
@@ -543,12 +533,10 @@ int lua_manual_CConfigDataEx_getRowValue(lua_State* L)
         platform::log("'getRowValue' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table  not found [%s] in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, "table  not found [%s] in function %s\n", name);
+    if (table == nullptr)
         return 0;
-    }
     CTableCell key;
     if (!buildKey(L, *table, 3, argc - 1, key))
         return 0;
@@ -563,12 +551,10 @@ int lua_manual_CConfigDataEx_getRowValueByRowIndex(lua_State* L)
         platform::log("'getRowValueByRowIndex' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
         return 0;
     }
-    std::string name = luabind::Value<std::string>::get(L, 2);
-    const CTableData* table = configDataEx(L)->getTableData(name);
-    if (table == nullptr) {
-        platform::log("table [%s] not found in function %s\n", name.c_str(), kGetValueName);
+    std::string name;
+    const CTableData* table = namedTable(L, kTableNotFound, name);
+    if (table == nullptr)
         return 0;
-    }
     return pushRowOrRaise(L, table->getRowValueByRowIndex(luabind::Value<int>::get(L, 3)),
                           "lua_manual_Dawnpikebindings_CConfigDataEx_getRowValueByRowIndex");
 }

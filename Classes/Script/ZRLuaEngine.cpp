@@ -114,6 +114,22 @@ bool callFits(lua_State* L, int numArgs, int numResults, const char* what)
     return true;
 }
 
+// The value on top of the stack, converted by take and popped, when has accepts it; otherwise
+// it is logged and left where it is, and the answer is fallback.
+template <class T, class Has, class Take>
+T popReturn(lua_State* L, T fallback, Has has, Take take)
+{
+    if (L == nullptr || lua_gettop(L) == 0)
+        return fallback;
+    if (!has(L)) {
+        platform::log("%s\n", valueText(L, -1).c_str());
+        return fallback;
+    }
+    T v = take(L);
+    lua_pop(L, 1);
+    return v;
+}
+
 } // namespace
 
 ZRLuaEngine::~ZRLuaEngine()
@@ -249,44 +265,23 @@ int ZRLuaEngine::executeFunctionByName(const char* name, int numArgs, int numRes
 
 float ZRLuaEngine::GetReturnFloat()
 {
-    lua_State* L = currentState();
-    if (L == nullptr || lua_gettop(L) == 0)
-        return -1;
-    if (lua_isnumber(L, -1)) {
-        float v = float(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-        return v;
-    }
-    platform::log("%s\n", valueText(L, -1).c_str());
-    return -1;
+    return popReturn(
+        currentState(), -1.0f, [](lua_State* L) { return lua_isnumber(L, -1) != 0; },
+        [](lua_State* L) { return float(lua_tonumber(L, -1)); });
 }
 
 int ZRLuaEngine::GetReturnInt()
 {
-    lua_State* L = currentState();
-    if (L == nullptr || lua_gettop(L) == 0)
-        return -1;
-    if (lua_isnumber(L, -1)) {
-        int v = numberToInt(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-        return v;
-    }
-    platform::log("%s\n", valueText(L, -1).c_str());
-    return -1;
+    return popReturn(
+        currentState(), -1, [](lua_State* L) { return lua_isnumber(L, -1) != 0; },
+        [](lua_State* L) { return numberToInt(lua_tonumber(L, -1)); });
 }
 
 bool ZRLuaEngine::GetReturnBoolean()
 {
-    lua_State* L = currentState();
-    if (L == nullptr || lua_gettop(L) == 0)
-        return false;
-    if (lua_isboolean(L, -1)) {
-        bool v = lua_toboolean(L, -1) != 0;
-        lua_pop(L, 1);
-        return v;
-    }
-    platform::log("%s\n", valueText(L, -1).c_str());
-    return false;
+    return popReturn(
+        currentState(), false, [](lua_State* L) { return lua_isboolean(L, -1); },
+        [](lua_State* L) { return lua_toboolean(L, -1) != 0; });
 }
 
 void* ZRLuaEngine::GetReturnObject()

@@ -1,26 +1,13 @@
 #include "ClockFixture.h"
 
 #include "AutoreleasePool.h"
+#include "ClockManagers.h"
 #include "ConstConfig.h"
 #include "CurrentWindow.h"
-#include "FileUtils.h"
-#include "GuideMgr.h"
 #include "LuaFunctionRefs.h"
-#include "MsgBoxMgr.h"
-#include "PopupMgr.h"
-#include "ScriptBindings.h"
-#include "ScriptEngineSlot.h"
 #include "ScriptHandlerRegistry.h"
-#include "ScriptMgr.h"
-#include "TableWriter.h"
-#include "TimeManager.h"
-#include "TimePassByManager.h"
-#include "TimerManager.h"
-#include "ToastMgr.h"
-#include "UIMgr.h"
 #include "WallClock.h"
 #include "ZRLuaEngine.h"
-#include "ZRServerTimerManager.h"
 
 #include <lua.hpp>
 
@@ -46,53 +33,26 @@ ScopedTimeZone::~ScopedTimeZone()
     tzset();
 }
 
-void ClockFixture::resetManagers()
-{
-    g_TimerManager.Clear();
-    MyTimer::g_timerid = 0;
-    g_TimeManager.ResetData();
-    g_TimePassByManager.ResetData();
-    g_ServerTimerManager.Clear();
-    g_MsgBoxMgr.reset();
-    g_ToastMgr.reset();
-    g_PopupMgr.setPopupNum(0);
-    g_UIMgr.setState(0);
-    g_pControl = nullptr;
-}
-
 void ClockFixture::SetUp()
 {
     platform::WallClock::pinSeconds(kStart);
     m_savedFps = GCONST.CURRENTFRAMEPERSECOND;
     GCONST.CURRENTFRAMEPERSECOND = 30;
-    platform::ScriptEngineSlot::removeScriptEngine();
-    g_ScriptMgr.reset();
-    ScriptBindings::reset();
-    for (int group = 0; group < ScriptBindings::kGroupCount; ++group)
-        ScriptBindings::setRegistrar(ScriptBindings::Group(group), [](lua_State*) {});
-    platform::ScriptHandlerRegistry::getInstance().forgetAll();
-    platform::FileUtils& files = platform::FileUtils::GetInstance();
-    files.reset();
-    files.setSearchPaths({package.path()});
-    files.setWritablePath(writable.path());
-    ASSERT_TRUE(testsupport::writeFile(package.file("locate.lua"), "-- marks the script folder\n"));
-    ASSERT_TRUE(testsupport::writeFile(package.file("lua/luaInit.lua"), "\n"));
+    ScriptFixture::SetUp();
+    writePackageFile("lua/luaInit.lua", "\n");
     ASSERT_NE(L(), nullptr);
-    resetManagers();
+    resetClockManagers();
     log = std::make_unique<platform::ScopedLogCapture>();
 }
 
 void ClockFixture::TearDown()
 {
-    resetManagers();
+    resetClockManagers();
     if (m_window != nullptr)
         m_window->release();
     platform::AutoreleasePool::getInstance().clear();
     platform::ScriptHandlerRegistry::getInstance().init();
-    platform::ScriptEngineSlot::removeScriptEngine();
-    g_ScriptMgr.reset();
-    ScriptBindings::reset();
-    platform::FileUtils::GetInstance().reset();
+    ScriptFixture::TearDown();
     GCONST.CURRENTFRAMEPERSECOND = uint8_t(m_savedFps);
     platform::WallClock::unpin();
     log.reset();
@@ -105,12 +65,6 @@ RecordingWindow& ClockFixture::window()
         g_pControl = m_window;
     }
     return *m_window;
-}
-
-lua_State* ClockFixture::L()
-{
-    g_ScriptMgr.getScriptEngine();
-    return ZRLuaEngine::currentState();
 }
 
 void ClockFixture::run(const std::string& chunk)
@@ -138,15 +92,6 @@ std::string ClockFixture::eval(const std::string& expression)
         out = lua_tostring(s, -1);
     lua_settop(s, top);
     return out;
-}
-
-int ClockFixture::refGlobal(const std::string& name)
-{
-    lua_State* s = L();
-    lua_getglobal(s, name.c_str());
-    int ref = platform::LuaFunctionRefs::ref_function(s, -1);
-    lua_pop(s, 1);
-    return ref;
 }
 
 int ClockFixture::liveRefs()

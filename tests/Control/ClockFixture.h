@@ -5,10 +5,8 @@
 // recording window can be made the current window.
 
 #include "Log.h"
-#include "TempDir.h"
+#include "ScriptFixture.h"
 #include "ZRUIWindow.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +48,7 @@ private:
     std::string m_old;
 };
 
-class ClockFixture : public ::testing::Test {
+class ClockFixture : public ScriptFixture {
 protected:
     // 2023-11-14 22:13:20 UTC.
     static constexpr int64_t kStart = 1700000000;
@@ -58,12 +56,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static lua_State* L();
     static void run(const std::string& chunk);
     // The result of a script expression, through tostring.
     static std::string eval(const std::string& expression);
-    // A new reference to a global function.
-    static int refGlobal(const std::string& name);
     // Live function references of the interpreter.
     static int liveRefs();
     // Registers the global function under (object, handler type).
@@ -73,12 +68,9 @@ protected:
 
     RecordingWindow& window();
 
-    testsupport::TempDir package;
-    testsupport::TempDir writable;
     std::unique_ptr<platform::ScopedLogCapture> log;
 
 private:
-    static void resetManagers();
     RecordingWindow* m_window = nullptr;
     int m_savedFps = 0;
 };

@@ -1,11 +1,9 @@
 #include "MapDataManager.h"
 
-#include "FileUtils.h"
 #include "GridFileWriter.h"
-#include "Log.h"
+#include "MapFolderFixture.h"
 #include "PhysicsLayer.h"
 #include "TableWriter.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +11,12 @@ using testsupport::GridPicture;
 
 namespace {
 
-class MapDataManagerTest : public ::testing::Test {
+class MapDataManagerTest : public MapFolderFixture {
 protected:
-    void SetUp() override
-    {
-        platform::FileUtils::GetInstance().reset();
-        platform::FileUtils::GetInstance().setSearchPaths({m_dir.path()});
-    }
-    void TearDown() override
-    {
-        MapDataManager::Destroy();
-        platform::FileUtils::GetInstance().reset();
-    }
     bool writeRaw(int mapId, const std::vector<unsigned char>& bytes)
     {
         return testsupport::writeFile(m_dir.file("physicsBin/" + std::to_string(mapId) + "iPad.map"), bytes);
     }
-
-    testsupport::TempDir m_dir;
-    platform::ScopedLogCapture m_log;
 };
 
 const GridPicture kFiveBySix = {

@@ -1,11 +1,8 @@
 #include "PhysicsLayer.h"
 
-#include "FileUtils.h"
 #include "GridFileWriter.h"
-#include "Log.h"
 #include "MapData.h"
-#include "MapDataManager.h"
-#include "TempDir.h"
+#include "MapFolderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +20,8 @@ using Cells = std::vector<Cell>;
 // 'S' and 'E' are free cells that mark the endpoints of a search.
 const std::map<char, unsigned char> kLegend = {{'S', 0}, {'E', 0}};
 
-class PhysicsLayerTest : public ::testing::Test {
+class PhysicsLayerTest : public MapFolderFixture {
 protected:
-    void SetUp() override
-    {
-        platform::FileUtils::GetInstance().reset();
-        platform::FileUtils::GetInstance().setSearchPaths({m_dir.path()});
-    }
-    void TearDown() override
-    {
-        MapDataManager::Destroy();
-        platform::FileUtils::GetInstance().reset();
-    }
-
     // Writes the picture as map 1, loads it and makes it the navigation grid of m_layer; the
     // endpoints are set from the 'S' and 'E' cells when the picture has them.
     void useGrid(const GridPicture& picture, int cellSize = 32)
@@ -70,8 +56,6 @@ protected:
         return cells;
     }
 
-    testsupport::TempDir m_dir;
-    platform::ScopedLogCapture m_log;
     CPhysicsLayer m_layer;
 };
 

@@ -2,47 +2,26 @@
 
 #include "AutoreleasePool.h"
 #include "DawnpikeBindings.h"
-#include "FileUtils.h"
-#include "ScriptBindings.h"
-#include "ScriptEngineSlot.h"
-#include "ScriptHandlerRegistry.h"
-#include "ScriptMgr.h"
 #include "ScriptObjects.h"
-#include "TableWriter.h"
-#include "ZRLuaEngine.h"
 
 #include <lua.hpp>
 
 void BindingFixture::SetUp()
 {
-    platform::ScriptEngineSlot::removeScriptEngine();
-    g_ScriptMgr.reset();
-    ScriptBindings::reset();
-    DawnpikeBindings::Install();
-    platform::ScriptHandlerRegistry::getInstance().forgetAll();
-    platform::FileUtils& files = platform::FileUtils::GetInstance();
-    files.reset();
-    files.setSearchPaths({package.path()});
-    files.setWritablePath(writable.path());
-    ASSERT_TRUE(testsupport::writeFile(package.file("locate.lua"), "-- marks the script folder\n"));
-    ASSERT_TRUE(testsupport::writeFile(package.file("lua/luaInit.lua"), "initCount = (initCount or 0) + 1\n"));
+    ScriptFixture::SetUp();
     log = std::make_unique<platform::ScopedLogCapture>();
+}
+
+void BindingFixture::installBindings()
+{
+    DawnpikeBindings::Install();
 }
 
 void BindingFixture::TearDown()
 {
     platform::AutoreleasePool::getInstance().clear();
-    platform::ScriptEngineSlot::removeScriptEngine();
-    g_ScriptMgr.reset();
-    ScriptBindings::reset();
-    platform::FileUtils::GetInstance().reset();
+    ScriptFixture::TearDown();
     log.reset();
-}
-
-lua_State* BindingFixture::L()
-{
-    g_ScriptMgr.getScriptEngine();
-    return ZRLuaEngine::currentState();
 }
 
 void BindingFixture::run(const std::string& chunk)
@@ -63,17 +42,6 @@ std::string BindingFixture::runError(const std::string& chunk)
     // As after every script call of the host: notices queued by the collector go out now.
     platform::ScriptObjects::runDeferred();
     return error;
-}
-
-std::string BindingFixture::global(const std::string& name)
-{
-    lua_State* s = L();
-    lua_getglobal(s, "tostring");
-    lua_getglobal(s, name.c_str());
-    lua_call(s, 1, 1);
-    std::string v = lua_tostring(s, -1);
-    lua_pop(s, 1);
-    return v;
 }
 
 double BindingFixture::number(const std::string& name)

@@ -3,32 +3,26 @@
 // package folder with "locate.lua" and "lua/luaInit.lua", a writable folder, the log captured.
 
 #include "Log.h"
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
+#include "ScriptFixture.h"
 
 #include <memory>
 #include <string>
 
 struct lua_State;
 
-class BindingFixture : public ::testing::Test {
+class BindingFixture : public ScriptFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void installBindings() override;
 
-    static lua_State* L();
     // Runs a chunk and fails the test if it does not run.
     static void run(const std::string& chunk);
     // Runs a chunk and returns the error text ("" when it ran).
     static std::string runError(const std::string& chunk);
-    // A global as text, through tostring ("nil" when unset).
-    static std::string global(const std::string& name);
     static double number(const std::string& name);
     // Pushes a native object as a script global of its most derived class.
     static void setGlobalObject(const char* name, void* object, const char* className);
 
-    testsupport::TempDir package;
-    testsupport::TempDir writable;
     std::unique_ptr<platform::ScopedLogCapture> log;
 };

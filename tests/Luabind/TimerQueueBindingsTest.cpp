@@ -1,5 +1,6 @@
 #include "BindingFixture.h"
 
+#include "ClockManagers.h"
 #include "ConstConfig.h"
 #include "CurrentWindow.h"
 #include "LuaFunctionRefs.h"
@@ -46,30 +47,17 @@ protected:
         platform::WallClock::pinSeconds(kStart);
         m_savedFps = GCONST.CURRENTFRAMEPERSECOND;
         GCONST.CURRENTFRAMEPERSECOND = 30;
-        resetManagers();
+        resetClockManagers();
         run("function onWindowMessage() end");
     }
     void TearDown() override
     {
-        resetManagers();
-        g_pControl = nullptr;
+        resetClockManagers();
         if (m_window != nullptr)
             m_window->release();
         GCONST.CURRENTFRAMEPERSECOND = uint8_t(m_savedFps);
         platform::WallClock::unpin();
         BindingFixture::TearDown();
-    }
-    static void resetManagers()
-    {
-        g_TimerManager.Clear();
-        MyTimer::g_timerid = 0;
-        g_TimeManager.ResetData();
-        g_TimePassByManager.ResetData();
-        g_ServerTimerManager.Clear();
-        g_MsgBoxMgr.reset();
-        g_ToastMgr.reset();
-        g_PopupMgr.setPopupNum(0);
-        g_UIMgr.setState(0);
     }
     ScriptRelayWindow& window()
     {

@@ -16,10 +16,8 @@ void ScriptFixture::SetUp()
 {
     platform::ScriptEngineSlot::removeScriptEngine();
     g_ScriptMgr.reset();
-    // No binding library is linked into these tests: quiet stand-ins keep the log to the test's own.
     ScriptBindings::reset();
-    for (int group = 0; group < ScriptBindings::kGroupCount; ++group)
-        ScriptBindings::setRegistrar(ScriptBindings::Group(group), [](lua_State*) {});
+    installBindings();
     LuaFuncProxy::setMisuseHook(nullptr);
     platform::ScriptHandlerRegistry::getInstance().forgetAll();
     platform::FileUtils& files = platform::FileUtils::GetInstance();
@@ -28,6 +26,12 @@ void ScriptFixture::SetUp()
     files.setWritablePath(writable.path());
     writePackageFile("locate.lua", "-- marks the script folder\n");
     writePackageFile("lua/luaInit.lua", "initCount = (initCount or 0) + 1\n");
+}
+
+void ScriptFixture::installBindings()
+{
+    for (int group = 0; group < ScriptBindings::kGroupCount; ++group)
+        ScriptBindings::setRegistrar(ScriptBindings::Group(group), [](lua_State*) {});
 }
 
 void ScriptFixture::TearDown()

@@ -1,7 +1,8 @@
 #pragma once
 // A script side started from scratch for each test: a package folder with "locate.lua" and
-// "lua/luaInit.lua", a writable folder, no script engine installed, no bindings registered.
-// Scripts are written by the tests into the two folders.
+// "lua/luaInit.lua", a writable folder, no script engine installed, no bindings registered
+// (unless a suite's fixture installs its own). Scripts are written by the tests into the two
+// folders. The script suites of the higher libraries build their fixtures on this one.
 
 #include "TempDir.h"
 
@@ -15,6 +16,9 @@ class ScriptFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Registers the binding groups when the script side is reset; by default quiet stand-ins,
+    // so that the log keeps to the test's own.
+    virtual void installBindings();
 
     // Writes a script under the package (or the writable) folder.
     void writePackageFile(const std::string& relative, const std::string& text);

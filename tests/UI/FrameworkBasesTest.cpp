@@ -8,9 +8,8 @@
 #include "ScriptEngineSlot.h"
 #include "ScriptHandlerRegistry.h"
 #include "ScriptHandlerType.h"
+#include "ScriptFixture.h"
 #include "ScriptMgr.h"
-#include "TempDir.h"
-#include "TableWriter.h"
 #include "WindowMessage.h"
 #include "ZRLayer.h"
 #include "ZRLayout.h"
@@ -36,42 +35,14 @@ public:
     ~CountingNode() override { g_ObjMgr.ObjectDestroy(this); }
 };
 
-class FrameworkBases : public ::testing::Test {
+class FrameworkBases : public ScriptFixture {
 protected:
-    void SetUp() override
-    {
-        platform::ScriptEngineSlot::removeScriptEngine();
-        g_ScriptMgr.reset();
-        ScriptBindings::reset();
-        for (int group = 0; group < ScriptBindings::kGroupCount; ++group)
-            ScriptBindings::setRegistrar(ScriptBindings::Group(group), [](lua_State*) {});
-        platform::ScriptHandlerRegistry::getInstance().forgetAll();
-        platform::FileUtils& files = platform::FileUtils::GetInstance();
-        files.reset();
-        files.setSearchPaths({package.path()});
-        files.setWritablePath(writable.path());
-        ASSERT_TRUE(testsupport::writeFile(package.file("locate.lua"), "-- marks the script folder\n"));
-        ASSERT_TRUE(testsupport::writeFile(package.file("lua/luaInit.lua"), "initCount = (initCount or 0) + 1\n"));
-    }
     void TearDown() override
     {
         platform::AutoreleasePool::getInstance().clear();
-        platform::ScriptEngineSlot::removeScriptEngine();
-        g_ScriptMgr.reset();
-        ScriptBindings::reset();
-        platform::FileUtils::GetInstance().reset();
+        ScriptFixture::TearDown();
     }
 
-    static lua_State* L()
-    {
-        g_ScriptMgr.getScriptEngine();
-        return ZRLuaEngine::currentState();
-    }
-    static void run(const std::string& chunk)
-    {
-        ASSERT_NE(L(), nullptr);
-        ASSERT_TRUE(g_LuaEngine.executeStringAny(chunk.c_str(), chunk.size())) << chunk;
-    }
     static double number(const char* name)
     {
         lua_getglobal(L(), name);
@@ -82,16 +53,11 @@ protected:
     // Registers the global function `name` on the object under 10066 (what n = 62 gives).
     static void onDeath(const void* object, const char* name)
     {
-        lua_getglobal(L(), name);
-        int ref = platform::LuaFunctionRefs::ref_function(L(), -1);
-        lua_pop(L(), 1);
+        int ref = refGlobal(name);
         ASSERT_GT(ref, 0);
         platform::ScriptHandlerRegistry::getInstance().addObjectHandler(object, ref,
                                                                         ScriptHandlerType::kScriptRegisteredBase + 62);
     }
-
-    testsupport::TempDir package;
-    testsupport::TempDir writable;
 };
 
 } // namespace
