@@ -3,24 +3,15 @@
 // a harmless answer, never a crash or undefined behaviour (the suite runs under the sanitizers).
 #include "BindingFixture.h"
 
+#include "ClockManagers.h"
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
 #include "ConstConfig.h"
-#include "CurrentWindow.h"
 #include "Director.h"
 #include "DirtyWords.h"
 #include "GuideData.h"
 #include "LuaXml.h"
 #include "MapDataManager.h"
-#include "MsgBoxMgr.h"
-#include "MyTimer.h"
-#include "PopupMgr.h"
-#include "TimeManager.h"
-#include "TimePassByManager.h"
-#include "TimerManager.h"
-#include "ToastMgr.h"
-#include "UIMgr.h"
-#include "ZRServerTimerManager.h"
 
 #include <lua.hpp>
 
@@ -85,16 +76,7 @@ protected:
         g_GuideData.ClearAllData();
         g_GuideData.SetQueueSize(0);
         g_DirtyWords.reset();
-        g_TimerManager.Clear();
-        MyTimer::g_timerid = 0;
-        g_TimeManager.ResetData();
-        g_TimePassByManager.ResetData();
-        g_ServerTimerManager.Clear();
-        g_MsgBoxMgr.reset();
-        g_ToastMgr.reset();
-        g_PopupMgr.setPopupNum(0);
-        g_UIMgr.setState(0);
-        g_pControl = nullptr;
+        resetClockManagers();
         g_ConfigEx.clear();
         g_Config.Reset();
         GCONST = m_constants;
