@@ -38,7 +38,7 @@ ProcessDataGuard::ReloadScope::ReloadScope(const char* what)
         return;
     }
     if (!Mutex().try_lock()) {
-        platform::log("%s refused: a headless battle is running and holds the process-wide data",
+        platform::log("%s refused: a headless battle holds the process-wide data (or another reload is under way)",
                       what != nullptr ? what : "reload");
         return;
     }
