@@ -137,6 +137,7 @@ public:
     const std::map<int, EffectBase>& GetEffectTable() const { return m_mapEffect; }
     const std::map<int, NpcConfigData>& GetNpcTable() const { return m_mapNpc; }
     const std::map<int, ArmyConfigData>& GetArmyTable() const { return m_mapArmy; }
+    const std::map<int, LianXieNode>& GetLianXieTable() const { return m_mapLianXie; }
 
     // Puts one row into its table as if its file had held it (fixtures of the battle suites).
     void PutCharBase(const CharBase& row) { m_mapCharBase[row.m_id] = row; }
@@ -144,6 +145,25 @@ public:
     void PutEffectBase(const EffectBase& row) { m_mapEffect[row.m_id] = row; }
     void PutNpcData(const NpcConfigData& row) { m_mapNpc[row.m_id] = row; }
     void PutZhanHunData(const ZhanHunData& row) { m_mapZhanHun[CompositeKey(row.m_a, row.m_b)] = row; }
+    // Also files the row in the army index under (army type, army level).
+    void PutArmyConfigData(const ArmyConfigData& row)
+    {
+        m_mapArmy[row.m_id] = row;
+        m_mapArmyIndex[CompositeKey(row.m_armyType, row.m_armyLevel)] = row.m_id;
+    }
+    void PutArmyLevel(const ArmyLevelData& row) { m_mapArmyLevel[CompositeKey(row.m_a, row.m_b)] = row; }
+    void PutLianXieNode(const LianXieNode& row) { m_mapLianXie[row.m_id] = row; }
+    void PutPublicAttribute(const PublicAttribute& row) { m_mapPublicAttribute[row.m_id] = row; }
+    void PutPersonBattelBuff(const PersonBattelBuff& row) { m_mapPersonBattelBuff[row.m_id] = row; }
+    void PutFormation(int formationId, const std::vector<NPoint>& offsets) { m_mapFormation[formationId] = offsets; }
+    void PutHeroPositionRows(const std::vector<std::vector<NPoint>>& rows) { m_vecHeroPos = rows; }
+    // The castle factor and castle level of (castle number a, castle parameter b).
+    void PutCastle(int a, int b, int factor, int level)
+    {
+        m_mapCastleFactor[b][a] = factor;
+        m_mapCastleLevel[b][a] = level;
+    }
+    void PutPersonBattleAttr(int a, int b, const BaseAttrDetail& row) { m_mapPersonBattleAttr[CompositeKey(a, b)] = row; }
 
     // Rows of every table, by a readable name, in declaration order (the battle host prints it).
     std::vector<std::pair<std::string, size_t>> GetTableSizes() const;

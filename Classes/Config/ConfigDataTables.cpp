@@ -79,7 +79,7 @@ void CConfigData::ReadCharBase()
             d.m_id = row.Int();
             d.m_modelName = row.Text64();
             d.m_job = row.Int();
-            d.m_heroValue1 = row.Int();
+            d.m_positionClass = row.Int();
             d.m_gender = row.Int();
             d.m_meleeFlag = row.Int();
             d.m_camp = row.Int();
@@ -99,10 +99,10 @@ void CConfigData::ReadCharBase()
             P::ParseFiveInts(row.String(), d.m_comboSpeeds);
             d.m_antiBuffFlags = P::ParseBitList(row.String());
             d.m_speakSound = row.Int();
-            d.m_value28 = row.Int();
-            d.m_value29 = row.Int();
-            d.m_heroValue2 = row.Int();
-            d.m_heroValue3 = row.Int();
+            d.m_angerRecoverBase = row.Int();
+            d.m_birthMagic = row.Int();
+            d.m_orderValue = row.Int();
+            d.m_birthFrames = row.Int();
             d.m_heroFlag = row.Int() > 0;
         },
         [this](CharBase& d) { m_mapCharBase[d.m_id] = d; });
@@ -116,9 +116,9 @@ void CConfigData::ReadNpcData()
         [](TableRow& row, NpcConfigData& d) {
             d.m_id = row.Int();
             d.m_linkHeroId = row.Int();
-            d.m_npcText = row.Text64();
+            d.m_treeName = row.Text64();
             d.m_kind = row.Int();
-            d.m_npcValue2 = row.Int();
+            d.m_castleAttrId = row.Int();
             d.m_meleeFlag = row.Int();
             readUnitRange(row, d);
             d.m_job = row.Int();
@@ -127,11 +127,11 @@ void CConfigData::ReadNpcData()
             row.Attr(d.m_attr, false);
             d.m_attackRate = row.Int();
             d.m_moveSpeed = row.Int();
-            d.m_value28 = row.Int();
-            d.m_value29 = row.Int();
-            d.m_npcValue3 = row.Int();
-            d.m_npcValue4 = row.Int();
-            d.m_npcValue5 = row.Int();
+            d.m_angerRecoverBase = row.Int();
+            d.m_birthMagic = row.Int();
+            d.m_fightPower = row.Int();
+            d.m_deathAction = row.Int();
+            d.m_level = row.Int();
             d.m_alertRange = row.Int();
             d.m_value14 = row.Int();
             d.m_attackSkill = row.Int();
@@ -141,17 +141,17 @@ void CConfigData::ReadNpcData()
             d.m_attackShow = row.Int();
             d.m_hitShow = row.Int();
             d.m_maxCombo = row.Int();
-            d.m_npcValue6 = row.Int();
+            d.m_birthFrames = row.Int();
             d.m_secondName = row.Text64();
             d.m_npcValue7 = row.Int();
             P::ParseFiveInts(row.String(), d.m_comboSpeeds);
             d.m_npcValue8 = row.Int();
-            d.m_npcList = P::ParseIntList(row.String());
+            d.m_members = P::ParseIntList(row.String());
             d.m_antiBuffFlags = P::ParseBitList(row.String());
             d.m_speakSound = row.Int();
             d.m_bornView = row.Int();
             d.m_hpBarKind = row.Int();
-            d.m_npcPairs = P::ParsePairList(row.String(), false);
+            d.m_memberOffsets = P::ParsePairList(row.String(), false);
             d.m_npcValue11 = row.Int();
         },
         [this](NpcConfigData& d) { m_mapNpc[d.m_id] = d; });

@@ -39,39 +39,45 @@ struct BaseConfigData {
     int32_t m_jiNeng2Skill = 0;     // skill slot 25
     int32_t m_jiNeng5Skill = 0;     // skill slot 26
     uint32_t m_antiBuffFlags = 0;   // state bits
-    int32_t m_value28 = 0;
-    int32_t m_value29 = 0;
+    int32_t m_angerRecoverBase = 0; // value 28: anger recovered every third level frame, tenths
+    int32_t m_birthMagic = 0;       // value 29: magic shown when the unit enters (hidden meanwhile)
     int32_t m_comboSpeeds[5] = {};  // five ints: combo speeds in ten-thousandths
 
     bool IsMelee() const { return m_meleeFlag == 1; }
 };
 
 struct CharBase : BaseConfigData {
-    int32_t m_heroValue1 = 0;
-    int32_t m_heroValue2 = 0;
-    int32_t m_heroValue3 = 0;
-    bool m_heroFlag = false;
+    int32_t m_positionClass = 0;    // hero value 1: 1 or less front row, above 1 back row
+    int32_t m_orderValue = 0;       // hero value 2: larger goes first among heroes of a class
+    int32_t m_birthFrames = 0;      // hero value 3: frames hidden while the birth magic plays
+    bool m_heroFlag = false;        // the hero has a burst cut-in
 };
 
-// NPC kinds: 1 and 2 rank-and-file soldiers, 3 to 5 hero-like units, 6 building.
+// NPC kinds: 1 and 2 rank-and-file soldiers, 3 to 5 hero-like units, 6 building, 7 a troop
+// group (a leader and the members of its member list).
+namespace NpcKind {
+constexpr int32_t kBuilding = 6;
+constexpr int32_t kTroopGroup = 7;
+} // namespace NpcKind
+
 struct NpcConfigData : BaseConfigData {
     virtual ~NpcConfigData() {}
 
     int32_t m_linkHeroId = 0;       // NPC value 1: hero id for link skills
-    std::string m_npcText;
+    std::string m_treeName;         // NPC text: the behaviour tree it fights with
     int32_t m_kind = 0;
-    int32_t m_npcValue2 = 0;
+    int32_t m_castleAttrId = 0;     // NPC value 2: person base-attribute row of castle levels
     BaseAttrDetail m_attr;
-    int32_t m_npcValue3 = 0;
-    int32_t m_npcValue4 = 0;
-    int32_t m_npcValue5 = 0;
-    int32_t m_npcValue6 = 0;
+    int32_t m_fightPower = 0;       // NPC value 3
+    int32_t m_deathAction = 0;      // NPC value 4: above 0 the unit plays a death animation
+    int32_t m_level = 0;            // NPC value 5
+    int32_t m_birthFrames = 0;      // NPC value 6: frames hidden while the birth magic plays
     int32_t m_npcValue7 = 0;
     int32_t m_npcValue8 = 0;
-    std::vector<int32_t> m_npcList;
+    std::vector<int32_t> m_members; // NPC list: the NPC ids of a troop group's members
     int32_t m_bornView = 0;         // NPC value 9: above 0 the birth is shown
     int32_t m_hpBarKind = 0;        // NPC value 10
-    std::vector<std::pair<int32_t, int32_t>> m_npcPairs;
+    std::vector<std::pair<int32_t, int32_t>> m_memberOffsets; // NPC pairs: member offsets (x, y)
     int32_t m_npcValue11 = 0;
 };
 

@@ -3,7 +3,8 @@
 // character manager stepping headless units, the real damage manager, every unit animated by
 // its sample sidecar through the headless animator, so that its attacks hit on the timeline's
 // events through the skill-hit rules, and each hero deciding with the sample behaviour design.
-// One hero per side walks its lane, meets the other, and they fight until one dies. The same
+// One hero per side walks its lane, meets the other, and they fight until one dies (the
+// level's bases, waves and triggers are left out of the duel). The same
 // seed text must give the same battle frame by frame, down to the count of random words drawn.
 //
 // Two pieces still stand in (HeadlessBattle): the creation of a hero from its records and the
@@ -91,6 +92,12 @@ bool RunBattle(Battle& battle, const std::string& seed)
     CServerGameMap& map = battle.map;
     if (!battle.runner.PrepareCopy(1, kCopy, 30))
         return false;
+    // The duel is the two heroes alone: the level's bases, waves and triggers stay out.
+    PXLevelData& level = map.GetLevelData();
+    level.selfbuild = level.targetbuild = false;
+    level.npcWaves.clear();
+    level.armyWaves.clear();
+    level.triggers.clear();
     map.SetRandomSeedText(seed);
     map.SetLevelStart(true);
 
@@ -119,6 +126,9 @@ bool RunBattle(Battle& battle, const std::string& seed)
             battle.hero[1]->GetTargetID() == battle.hero[0]->GetID())
             battle.targetedEachOther = true;
         battle.frames.push_back(FrameRecord(battle));
+        // The duel ends with the first death: the dead hero leaves the field once its grave goes.
+        if (battle.hero[0]->IsDead() || battle.hero[1]->IsDead())
+            break;
     }
     return true;
 }
@@ -208,7 +218,7 @@ TEST_P(BattleIntegrationTest, HeroesMeetFightAndOneDies)
     EXPECT_TRUE(left.IsDead() != right.IsDead()) << battle.frames.back();
 
     // The block grid holds exactly what the heroes' cells put there: each hero's standing
-    // pattern where it stands now (nothing removes a dead hero yet), and the attack placement of
+    // pattern where it stands now (the dead one has not left yet), and the attack placement of
     // a ranged hero that stays to shoot. Any drift would show a move that left a cell uncounted.
     MapBlockGrid expected;
     for (CServerBaseCharacter* unit : battle.hero) {

@@ -1,6 +1,6 @@
 // The sample level (copy 101: chapter 1, level 1 on "pingyuan") played on the headless map step
 // by step, the way the headless runner drives it, until the level ends. Two heroes of the
-// player face one enemy hero; every unit animates by its sample sidecar, so its attacks hit
+// player face one enemy hero and the level's bases, waves, troops and tower; every unit animates by its sample sidecar, so its attacks hit
 // on their timelines' events. The same battle played twice in a row on one map, and once on a
 // fresh map, must agree frame by frame and in its result.
 
@@ -164,13 +164,14 @@ TEST_F(HeadlessSampleLevelTest, PlaysToItsEndByItsOwnConditions)
     // The heroes fought: damage was dealt and recorded per hero.
     EXPECT_NE(outcome.figures.find(" d0:"), std::string::npos) << outcome.figures;
     EXPECT_NE(outcome.figures.find(" d1:"), std::string::npos) << outcome.figures;
-    // Outnumbered, the enemy hero falls; its waves never come (nothing spawns them yet), so the
-    // level runs into its time limit.
-    EXPECT_EQ(map.GetEnemyKilled(), 1);
-    EXPECT_EQ(outcome.endCode, LevelEndCondition::kTimeLimit);
-    EXPECT_EQ(outcome.steps, 180 * 30);
-    // Every hero of the shot; every model had its sidecar (no timeline refused or missing).
-    EXPECT_EQ(std::count(outcome.shot.begin(), outcome.shot.end(), '|'), 3) << outcome.shot;
+    // The level's waves, troops and tower come and fight: enemies fall, and the level ends by
+    // its own conditions well before its time limit.
+    EXPECT_GE(map.GetEnemyKilled(), 1);
+    EXPECT_NE(outcome.endCode, LevelEndCondition::kTimeLimit);
+    EXPECT_LT(outcome.steps, 180 * 30);
+    // The heroes still on the field are in the shot; every model had its sidecar (no timeline
+    // refused or missing).
+    EXPECT_GE(std::count(outcome.shot.begin(), outcome.shot.end(), '|'), 1) << outcome.shot;
     EXPECT_EQ(log.text().find("no timeline"), std::string::npos) << log.text();
     EXPECT_GE(outcome.sidecarsCached, 3u);
     // Level end left nothing behind: no unit, no pooled unit.

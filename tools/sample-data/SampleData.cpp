@@ -63,15 +63,15 @@ std::map<std::string, Schema> schemas()
     const std::string unitSkills = "comboSkill:i effectSkill:i tuPoSkill:i jiNeng2Skill:i jiNeng5Skill:i";
     std::map<std::string, Schema> m;
     m["dbc/wujiangbase"] = parse(
-        "id:i model:t job:i heroValue1:i gender:i melee:i camp:i range:s attackSkill:i " + unitSkills +
+        "id:i model:t job:i positionClass:i gender:i melee:i camp:i range:s attackSkill:i " + unitSkills +
         " attackShow:i hitShow:i maxCombo:i moveSpeed:i attackRate:i alertRange:i comboSpeeds:s antiBuff:s"
-        " speakSound:i value28:i value29:i heroValue2:i heroValue3:i heroFlag:i");
+        " speakSound:i angerRecoverBase:i birthMagic:i orderValue:i birthFrames:i heroFlag:i");
     m["dbc/npc"] = parse(
-        "id:i linkHeroId:i npcText:t kind:i npcValue2:i melee:i range:s job:i camp:i model:t " + std::string(kAttr8) +
-        " attackRate:i moveSpeed:i value28:i value29:i npcValue3:i npcValue4:i npcValue5:i alertRange:i value14:i"
-        " attackSkill:i comboSkill:i effectSkill:i gender:i attackShow:i hitShow:i maxCombo:i npcValue6:i"
-        " secondName:t npcValue7:i comboSpeeds:s npcValue8:i npcList:s antiBuff:s speakSound:i bornView:i"
-        " hpBarKind:i npcPairs:s npcValue11:i");
+        "id:i linkHeroId:i treeName:t kind:i castleAttrId:i melee:i range:s job:i camp:i model:t " + std::string(kAttr8) +
+        " attackRate:i moveSpeed:i angerRecoverBase:i birthMagic:i fightPower:i deathAction:i level:i alertRange:i value14:i"
+        " attackSkill:i comboSkill:i effectSkill:i gender:i attackShow:i hitShow:i maxCombo:i birthFrames:i"
+        " secondName:t npcValue7:i comboSpeeds:s npcValue8:i members:s antiBuff:s speakSound:i bornView:i"
+        " hpBarKind:i memberOffsets:s npcValue11:i");
     m["dbc/armylevelup"] = parse(
         "id:i armyType:i armyLevel:i armyValue:i model:t attackSkill:s gender:i melee:i range:s alertRange:i"
         " moveSpeed:i attackRate:i attackShow:i hitShow:i secondName:t antiBuff:s");

@@ -59,6 +59,17 @@ std::vector<int> readList(XmlElement e, const char* name, size_t maxChars)
     return values;
 }
 
+// A building flag: the level files write a number (non-zero: the building is there); a level
+// editor that writes the file's other flag form, the exact text "True", means the same. Any
+// other text ("true", "yes") leaves the building out, as it always did.
+bool readBuildFlag(XmlElement e, const char* name)
+{
+    const char* text = e.Attribute(name);
+    if (text != nullptr && std::strcmp(text, "True") == 0)
+        return true;
+    return attrInt(e, name) != 0;
+}
+
 void readNpcWave(XmlElement e, const std::string& path, PXLevelData& data)
 {
     PXNpcWaveData wave;
@@ -93,8 +104,8 @@ void readNpcWave(XmlElement e, const std::string& path, PXLevelData& data)
 
 void readLevel(XmlElement e, const std::string& path, PXLevelData& data)
 {
-    data.selfbuild = attrInt(e, "selfbuild") != 0;
-    data.targetbuild = attrInt(e, "targetbuild") != 0;
+    data.selfbuild = readBuildFlag(e, "selfbuild");
+    data.targetbuild = readBuildFlag(e, "targetbuild");
     const char* customAi = e.Attribute("bCustomAI");
     data.bCustomAI = customAi != nullptr && std::strcmp(customAi, "True") == 0;
     data.selfbuildID = attrInt(e, "selfbuildID");

@@ -2,6 +2,21 @@
 // One scripted trigger of a level file's "Triggers" element, kept by its position in the file.
 // Every field is read from the attribute of the same name; an absent attribute is 0.
 
+// When a trigger becomes due (triggerhappen).
+namespace TriggerKind {
+constexpr int kFired = 0;   // a time trigger that has come due keeps this
+constexpr int kTime = 1;    // triggerhappen_time seconds into the level
+constexpr int kNpcWave = 4; // with the NPC wave TriggerHappen_NpcID
+} // namespace TriggerKind
+
+// What a due trigger does (triggeraction).
+namespace TriggerAction {
+constexpr int kCreateNpc = 1;
+constexpr int kShock = 2;
+constexpr int kHeroes = 3;     // the players' heroes enter
+constexpr int kMoveCamera = 4;
+} // namespace TriggerAction
+
 struct PXTriggerData {
     int triggerhappen = 0; // kind
     int triggerhappen_time = 0; // seconds

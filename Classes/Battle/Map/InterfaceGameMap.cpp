@@ -32,9 +32,6 @@ int FramesPerSecond()
     return GCONST.CURRENTFRAMEPERSECOND;
 }
 
-// The NPC kind of a troop group: one wave node brings every member of its list.
-constexpr int32_t kTroopGroupNpcKind = 7;
-
 } // namespace
 
 InterfaceGameMap::InterfaceGameMap()
@@ -193,6 +190,7 @@ void InterfaceGameMap::ClearMap()
     m_specialNpcDeadWave.clear();
     m_specialNpcDeadJuQing.clear();
     m_specialNpcDeadTrigger.clear();
+    m_inheritHp.clear();
 
     m_players.clear();
     for (int side = 0; side < 2; ++side) {
@@ -644,7 +642,7 @@ void InterfaceGameMap::CalLevelResultInfo()
         int64_t perRound = 0;
         for (const PXNpcWaveDataNode& node : wave.nodes) {
             const NpcConfigData* npc = g_Config.GetNpcData(node.npctype);
-            perRound += (npc != nullptr && npc->m_kind == kTroopGroupNpcKind) ? int64_t(npc->m_npcList.size()) : 1;
+            perRound += (npc != nullptr && npc->m_kind == NpcKind::kTroopGroup) ? int64_t(npc->m_members.size()) : 1;
         }
         enemyTotal += perRound * wave.roundnum;
     }
@@ -886,10 +884,6 @@ std::map<int, AttrDetail>& InterfaceGameMap::GetFormationProperty(int side)
 
 // ---------------------------------------------------------------- waves and unit creation
 
-void InterfaceGameMap::CreateBuild() {}
-
-void InterfaceGameMap::CreatePlayerWave() {}
-
 void InterfaceGameMap::AddDeadUpWave(int wave)
 {
     if (wave > 0)
@@ -908,8 +902,6 @@ void InterfaceGameMap::AddSpecialNpcDead(uint32_t id)
         m_specialNpcDeadTrigger.count(id))
         m_deadSpecialNpcs.insert(id);
 }
-
-void InterfaceGameMap::UpdateWavesAndTriggers() {}
 
 void InterfaceGameMap::GiveLuckyAnger()
 {

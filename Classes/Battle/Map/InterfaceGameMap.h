@@ -21,6 +21,9 @@
 #include "RoadLineNode.h"
 
 class CClassCache;
+struct CharBase;
+struct NpcConfigData;
+struct PXPlayAttr;
 class InterfaceBaseCharacter;
 class InterfaceBuffManager;
 class InterfaceCamera;
@@ -270,11 +273,37 @@ public:
     PXMapTmxData& GetMapTmxData() { return m_mapTmxData; }
     const PXMapTmxData& GetMapTmxData() const { return m_mapTmxData; }
 
-    // ---- Waves and unit creation.
+    // ---- Waves and unit creation (InterfaceGameMapWaves.cpp). The operations that spawn are
+    // virtual so that the scheduling can be stepped over recording stand-ins.
     // Creates both base buildings of the level.
-    void CreateBuild();
+    virtual void CreateBuild();
     // Creates the heroes of every player not yet created.
-    void CreatePlayerWave();
+    virtual void CreatePlayerWave();
+    // One round of an NPC wave (side 1). The two integers are carried for callers.
+    virtual void CreateNpcWaveData(const PXNpcWaveData& wave, int, int);
+    // One round of a troop wave for one side; indices of 11 and more spawn nothing.
+    virtual void CreateArmyWave(int side, int waveIndex, const PXArmyWaveData& wave);
+    // A trigger's NPC (or troop group) at its trigger position.
+    virtual void CreateNpcByTrigger(const PXTriggerData& trigger);
+    // One level NPC; lane 0 means the nearest lane. Null when it could not be created.
+    InterfaceBaseCharacter* CreateLevelNpcChar(const NpcConfigData& config, int side, NPoint point, int lane,
+                                               bool isMember);
+    // One hero of the battle input. Null when it could not be created.
+    InterfaceBaseCharacter* CreateCharByData(const CharBase& base, const PXPlayAttr& hero, NPoint point, int side,
+                                             int comboMax);
+    // A troop group's leader, with the group leader's behaviour tree.
+    InterfaceBaseCharacter* CreateTeamHeader(const NpcConfigData& config, int side, NPoint point, int lane);
+    // Battle-input preparation: formation attributes replace the heroes' (then the fight-power
+    // adjustment of a player-versus-player battle).
+    void MergeAttrByFormation();
+    void AdjustAttrByFightPower();
+    // True when hero a goes before hero b: position class 2, then 1, then 3; then the larger
+    // order value, fight power and hero id. A strict weak order: heroes without a hero record
+    // compare equal to every hero.
+    static bool CompareHeroAttr(const PXPlayAttr& a, const PXPlayAttr& b);
+    // Wave 99 of a battle of type 5 in copy type 11: the share (ten-thousandths) of its hit
+    // points the NPC has already lost; 10000 keeps it from being created.
+    void AddInheritHp(uint32_t npcId, int value) { m_inheritHp[npcId] = value; }
     // The last unit of an NPC wave (side 1) or of an army wave (side 0) died.
     void AddDeadUpWave(int wave);
     void AddNextWave(int wave);
@@ -338,6 +367,11 @@ protected:
     // Scheduling of waves and triggers for this step (died-out waves, due waves, follow-ups,
     // hero birth types 2 and 4, spawning, then due triggers and their actions).
     void UpdateWavesAndTriggers();
+    // A troop group: its leader, and its members when every member has its offset.
+    void CreateTroopGroup(const NpcConfigData& config, int side, NPoint point,
+                          std::vector<InterfaceBaseCharacter*>& created);
+    // A birth magic hides the unit for its frames and is shown on it.
+    void StartBirthMagic(InterfaceBaseCharacter* unit, int32_t magicId, int32_t frames, int side);
     // The lucky-anger gift of a player-versus-player level, given once.
     void GiveLuckyAnger();
     // Anger for each living hero of `side`, their HUD told, magic cast at their average position.

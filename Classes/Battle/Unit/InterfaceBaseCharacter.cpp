@@ -239,9 +239,11 @@ void InterfaceBaseCharacter::DealFloatingPos(NPoint step) {
     SetBodySpinePosition(NPoint(m_nX + m_ptFloatOffset.x, m_nY + m_ptFloatOffset.y));
 }
 
+// Mound delete frames are level frames, as the mound's other deadlines: the logic frame runs
+// ahead of the level frame, and a mound given it would go at once.
 void InterfaceBaseCharacter::OnReliveFinish() {
     InterfaceGameMap* map = GetFitGameMap();
-    m_dwMoundDeleteFrame = map ? map->GetMapLogicFrames() : 0;
+    m_dwMoundDeleteFrame = map ? map->GetMapLevelFrames() : 0;
 }
 
 bool InterfaceBaseCharacter::OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue) {
@@ -454,9 +456,13 @@ void InterfaceBaseCharacter::ExitState(int32_t state) {
 
 void InterfaceBaseCharacter::EnterDeadState() {
     m_bDead = true;
+    // A building only plays its death: it holds no forced mark, link skill or wave, and it is
+    // no special unit whose death a trigger waits for.
     if (m_bBuild) {
         setDeadAnimation();
-    } else {
+        return;
+    }
+    {
         bool returnsToLife = false;
         if (m_bHero && m_pBuffMgr) {
             returnsToLife = m_pBuffMgr->DealReturnLife(this, m_xReliveHp);
@@ -875,6 +881,33 @@ void InterfaceBaseCharacter::ChangeAnger(int32_t delta, bool lucky) {
     const int64_t anger = std::max<int64_t>(0, std::min<int64_t>(int64_t(m_nAnger) + gain, m_nAngerMax));
     m_nAnger = static_cast<int32_t>(anger);
     if (delta != 0) m_bNeedUpdateInfo = true;
+}
+
+void InterfaceBaseCharacter::RecoverAnger() {
+    InterfaceGameMap* map = GetFitGameMap();
+    if (!map) return;
+    const uint32_t level = map->GetMapLevelFrames();
+    if (int64_t(level) < int64_t(m_dwLastAngerRecoverFrame) + 3) return;
+    const BaseConfigData* base = g_Config.GetBaseConfigData(this);
+    if (!base) return;
+    const int64_t b = base->m_angerRecoverBase;
+    const int64_t p = m_nAngerAddPercent;
+    int64_t t = b + b * p / 10000;
+    int64_t f = (b * p) % 10000 + m_nAngerCarry;
+    // A fraction of exactly one whole is kept, not carried.
+    if (f > 10000) {
+        t += f / 10000;
+        f %= 10000;
+    }
+    m_nAngerCarry = static_cast<int32_t>(f);
+    const int64_t anger = std::min<int64_t>(int64_t(m_nAnger) + (t + m_nAngerAddAbsolute) / 10, m_nAngerMax);
+    m_nAnger = static_cast<int32_t>(std::max<int64_t>(anger, 0));
+    m_dwLastAngerRecoverFrame = level;
+    if (m_nHeroBtnIndex > 0) m_bNeedUpdateInfo = true;
+}
+
+void InterfaceBaseCharacter::AddAnimatorEvent(int32_t action, int32_t frame, int32_t value, const std::string& name) {
+    if (m_pAnimator) m_pAnimator->AddEvent(action, frame, value, name);
 }
 
 void InterfaceBaseCharacter::OnHeiPing() {

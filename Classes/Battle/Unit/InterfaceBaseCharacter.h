@@ -453,6 +453,25 @@ public:
     void SetLucky(int32_t lucky) { m_nLucky = lucky; }
     void SetWillReturnLife(bool will) { m_bWillReturnLife = will; }
 
+    // ---- What the creation rules give a new unit and what death and revival change ---------
+    // Every third level frame at most: the unit's base data's recovery share of anger, with
+    // its gain percent, a carried fraction and its absolute gain. Virtual so that fakes can
+    // record it.
+    virtual void RecoverAnger();
+    // Registers a frame event of a skill under an action. The animator keeps the events of the
+    // actions it plays; a unit without one has nowhere to keep them.
+    virtual void AddAnimatorEvent(int32_t action, int32_t frame, int32_t value, const std::string& name);
+    void SetRoadZone(int32_t zone) { m_nRoadZone = zone; }
+    int32_t GetGrade() const { return m_nGrade; }
+    void SetGrade(int32_t grade) { m_nGrade = grade; }
+    int32_t GetRoleID() const { return m_nRoleID; }
+    void SetRoleID(int32_t role) { m_nRoleID = role; }
+    void SetShowHp(bool show) { m_bShowHp = show; }
+    // A mound: its dead unit and the level frame it goes at.
+    void SetMoundMasterID(uint32_t id) { m_dwMoundMasterID = id; }
+    void SetMoundDeleteFrame(uint32_t levelFrame) { m_dwMoundDeleteFrame = levelFrame; }
+    uint32_t GetLastAngerRecoverFrame() const { return m_dwLastAngerRecoverFrame; }
+
     // ---- Record accessors -----------------------------------------------------------------
     // Identity and place.
     uint32_t GetID() const { return m_dwID; }

@@ -816,7 +816,6 @@ void InterfaceCharacterMgr::MoveCharToCharLayer(InterfaceBaseCharacter*) {}
 void InterfaceCharacterMgr::ChangeBtHeroState(int, int, bool) {}
 void InterfaceCharacterMgr::ChangerBtHeroAnger(int, int, bool) {}
 bool InterfaceCharacterMgr::OnUseLinkSkill(int, int) { return false; }
-void InterfaceCharacterMgr::OnRefreshLinkSkill() {}
 void InterfaceCharacterMgr::ShowEffectDamage(InterfaceBaseCharacter*, int32_t) {}
 void InterfaceCharacterMgr::AddToBaoYi(uint32_t) {}
 void InterfaceCharacterMgr::AddToNpcBorn(uint32_t, uint32_t) {}
@@ -828,7 +827,6 @@ InterfaceBaseCharacter* InterfaceCharacterMgr::CreateMound(InterfaceBaseCharacte
 void InterfaceCharacterMgr::ShowPXHurtInfo(int, int64_t, InterfaceBaseCharacter*, float, bool) {}
 bool InterfaceCharacterMgr::OnEndLinkSkill(int, int) { return false; }
 void InterfaceCharacterMgr::EndForceAttackFirstTime() {}
-void InterfaceCharacterMgr::ClearLianXieData() {}
 InterfaceBaseCharacter* InterfaceCharacterMgr::AddPXCharacter(int, int, uint32_t) { return nullptr; }
 InterfaceGameMap* InterfaceCharacterMgr::GetFitGameMap() { return nullptr; }
 bool InterfaceCharacterMgr::isWorldBoss() { return false; }
@@ -863,9 +861,3 @@ void InterfaceCharacterMgr::DealCharHpBar(InterfaceBaseCharacter*, int32_t) {}
 void InterfaceCharacterMgr::OnUpdateSuperSkillCooldown(int32_t) {}
 void InterfaceCharacterMgr::OnKillHappened(InterfaceBaseCharacter*, InterfaceBaseCharacter*) {}
 void InterfaceCharacterMgr::RemoveUnusedPlist() {}
-void InterfaceCharacterMgr::DealMoundDisappear() {}
-void InterfaceCharacterMgr::DealCharacterDisappear() {}
-void InterfaceCharacterMgr::UpdateCharAutoAdd() {}
-void InterfaceCharacterMgr::AutoUseLianXie() {}
-void InterfaceCharacterMgr::CalculateLinkSkill(int) {}
-bool InterfaceCharacterMgr::DoStartLinkSkillByUI(int) { return false; }

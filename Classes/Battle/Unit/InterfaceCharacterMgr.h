@@ -14,6 +14,10 @@
 #include <vector>
 
 class InterfaceBaseCharacter;
+struct ArmyConfigData;
+struct BaseConfigData;
+struct CharBase;
+struct NpcConfigData;
 class InterfaceBuffManager;
 class InterfaceCamera;
 class InterfaceCharacterSpriteMgr;
@@ -32,7 +36,7 @@ struct DeadHeroInfo {
     int32_t roleId = 0;
 };
 
-// The participants of a running link skill, keyed by its skill id.
+// The participants of a running link skill, keyed by the casting side and its skill id.
 struct LianXieActingInfo {
     std::vector<uint32_t> attackerIds;
     int32_t skillId = 0;
@@ -139,10 +143,9 @@ public:
     virtual void OnUpdateSuperSkillCooldown(int32_t frames);
     virtual void OnKillHappened(InterfaceBaseCharacter* attacker, InterfaceBaseCharacter* target);
     virtual void RemoveUnusedPlist();
-    // A link skill's show reached a hit frame. Virtual until the link-skill rules fill it in;
-    // the default hits nobody.
-    virtual void OnLianXieHitHappened(int32_t /*skillId*/, int32_t /*hitIndex*/, int32_t /*side*/,
-                                      Magic_Show_s* /*show*/) {}
+    // A link skill's show reached a hit frame: its targets take the combined damage of the
+    // participants and the skill's buffs (InterfaceCharacterMgrLinkSkills.cpp).
+    virtual void OnLianXieHitHappened(int32_t skillId, int32_t hitIndex, int32_t side, Magic_Show_s* show);
 
     // ---- Operations of the unit's death and link-skill life (creation, death, link skills
     // fill them); virtual so that recording fakes can stand in. Each default is the answer of
@@ -155,6 +158,33 @@ public:
     virtual void CalculateLinkSkill(int side);
     // Starts the offered link skill chosen on the HUD; true when it started.
     virtual bool DoStartLinkSkillByUI(int linkId);
+
+    // ---- Creation and removal (InterfaceCharacterMgrCreation.cpp). Each factory takes a fresh
+    // id and answers the new unit, or null when the derived manager created none.
+    InterfaceBaseCharacter* CreateChar(const CharBase& base, int buttonIndex, int side, int x, int y, int dressId);
+    // The caller sets the sides.
+    InterfaceBaseCharacter* CreateArmyChar(const ArmyConfigData& data, int x, int y, int side);
+    InterfaceBaseCharacter* CreateNpcChar(const NpcConfigData& data, int side, int x, int y);
+    InterfaceBaseCharacter* CreateNpcGroupHeader(const BaseConfigData& data, int side, int x, int y);
+    // The combat settings of the unit's record, its road zone and its skills' frame events.
+    void FullfilCharData(InterfaceBaseCharacter* unit, const BaseConfigData& data);
+    // Buffs and halo dropped, cells released, then the unit goes (RemovePXHuman).
+    void RemoveChar(InterfaceBaseCharacter* unit);
+    // A mound leaves the registry and the map deletes it.
+    virtual void RemoveMound(InterfaceBaseCharacter* mound);
+
+    // ---- Link skills (InterfaceCharacterMgrLinkSkills.cpp).
+    // Starts a link skill of at least two heroes (hero id, dress id): participants filed, link
+    // magic cast, black screen extended. False with fewer heroes.
+    bool OnStartSimpleLinkSkill(int side, const std::vector<std::pair<int32_t, int32_t>>& heroes,
+                                const std::vector<uint32_t>& attackerIds, int32_t skillId, int32_t linkId);
+    // The participants of a side's running link skill, or null.
+    const LianXieActingInfo* GetLinkParticipants(int side, int32_t skillId) const;
+    bool IsLinkListChanged() const { return m_linkListChanged; }
+    void SetLinkListChanged(bool changed) { m_linkListChanged = changed; }
+    // What a started link skill costs its side (the implementations' OnUseLinkSkill): energy,
+    // cooldown, the used set and the offers recalculated.
+    void PayLinkSkill(int side, int linkId);
 
     // ---- Commands and registries, virtual so that a map can be stepped over recording fakes.
     // Every living unit of that original side takes its hit points as damage (code 0).
@@ -297,7 +327,8 @@ protected:
     std::map<uint32_t, InterfaceBaseCharacter*> m_characters;
     std::map<uint32_t, InterfaceBaseCharacter*> m_mounds;
     std::map<int32_t, std::vector<DeadHeroInfo>> m_deadHeroes; // by hero id
-    std::map<int32_t, LianXieActingInfo> m_linkParticipants;   // by skill id
+    // By (side, skill id): both sides, or two casts of one side, keep their own participants.
+    std::map<std::pair<int32_t, int32_t>, LianXieActingInfo> m_linkParticipants;
     std::map<uint32_t, InterfaceBaseCharacter*> m_groupHeaders;
     uint32_t m_plistCleanFrame = 0; // 0 = none pending
     bool m_hasLiangChe = false;     // a supply cart was created: the camera never moves left

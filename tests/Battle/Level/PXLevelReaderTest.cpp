@@ -89,6 +89,26 @@ TEST_F(PXLevelReaderTest, LevelAttributesAreReadAndOnlyTheExactWordTrueTurnsOnCu
     EXPECT_FALSE(d.selfbuild); // absent reads as 0
 }
 
+// The building flags are numbers; the exact text "True" (the file's word for the custom-AI
+// flag) also turns a building on, any other word leaves it off.
+TEST_F(PXLevelReaderTest, BuildingFlagsAreNumbersOrTheExactWordTrue)
+{
+    struct Case {
+        const char* text;
+        bool expect;
+    };
+    const Case cases[] = {{"1", true}, {"3", true}, {"-1", true}, {"0", false}, {"True", true},
+                          {"true", false}, {"TRUE", false}, {"False", false}, {"", false}, {"yes", false}};
+    for (const Case& c : cases) {
+        LevelXmlWriter level;
+        level.level("selfbuild", c.text).level("targetbuild", c.text);
+        m_data = PXLevelData();
+        ASSERT_TRUE(read(level));
+        EXPECT_EQ(m_data.selfbuild, c.expect) << '"' << c.text << '"';
+        EXPECT_EQ(m_data.targetbuild, c.expect) << '"' << c.text << '"';
+    }
+}
+
 TEST_F(PXLevelReaderTest, NpcWavesConvertDelayAndRoundsAndSplitTheirLists)
 {
     LevelXmlWriter level;

@@ -55,7 +55,7 @@ TEST_F(SampleLevelMapTest, ChapterOneLevelOne)
     EXPECT_EQ(level.npcWaves.at(1).nextFrame, 60);
     EXPECT_EQ(level.npcWaves.at(2).roundnum, 2);
     ASSERT_EQ(level.armyWaves.size(), 1u);
-    EXPECT_EQ(level.armyWaves.at(1).nextFrame, 150);
+    EXPECT_EQ(level.armyWaves.at(3).nextFrame, 150);
     ASSERT_EQ(level.triggers.size(), 1u);
     EXPECT_EQ(level.triggers.at(0).triggeraction, 1);
     EXPECT_EQ(level.triggers.at(0).createnpc_position, 1);

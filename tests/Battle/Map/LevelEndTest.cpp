@@ -231,7 +231,7 @@ TEST_F(LevelEndTest, FiguresCountTheFieldTheGravesAndTheUnitsToCome)
     NpcConfigData group;
     group.m_id = 3001;
     group.m_kind = 7;
-    group.m_npcList = {2001, 2001, 2002};
+    group.m_members = {2001, 2001, 2002};
     g_Config.PutNpcData(group);
     AddNpcWave(1, 2, {3001});
     AddNpcWave(2, 1, {2001});

@@ -218,11 +218,16 @@ TEST_F(CharacterStateTest, BuildingOnlyPlaysItsDeathAnimation)
     FakeCharacter& unit = world.AddUnit(5);
     unit.SetBuild(true);
     unit.SetBeHero(true);
+    world.map.State().m_specialNpcDeadTrigger[5] = 1; // a trigger waits for this unit's death
     ASSERT_TRUE(unit.ChangeState(CHARSTATE_DEAD));
     EXPECT_EQ(countCalls(world.calls, "SetDeadAnimation"), 1);
     EXPECT_EQ(countCallsStartingWith(world.calls, "DealReturnLife"), 0);
     EXPECT_EQ(countCallsStartingWith(world.calls, "DealOnHeroDead"), 0);
     EXPECT_EQ(countCallsStartingWith(world.calls, "AddDisappearArray"), 0);
+    // Nothing else of a death: no forced-mark removal, no link recount, no wave or special report.
+    EXPECT_EQ(countCallsStartingWith(world.calls, "RemoveForceAttackArray"), 0);
+    EXPECT_EQ(countCallsStartingWith(world.calls, "CalculateLinkSkill"), 0);
+    EXPECT_TRUE(world.map.State().m_deadSpecialNpcs.empty());
     EXPECT_TRUE(unit.IsVisable());
 }
 

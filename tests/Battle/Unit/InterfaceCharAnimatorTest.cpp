@@ -321,9 +321,11 @@ TEST_F(InterfaceCharAnimatorTest, OwnerForwarding)
     EXPECT_FALSE(animator.IsHeiPing());
     owner->SetHeiPingFlag(true);
     EXPECT_TRUE(animator.IsHeiPing());
+    // The mound's delete frame is on the level counter, which runs behind the logic counter.
     w->map.State().m_logicFrames = 77;
+    w->map.State().m_levelFrames = 40;
     animator.OnReliveFinish();
-    EXPECT_EQ(owner->GetMoundDeleteFrame(), 77u);
+    EXPECT_EQ(owner->GetMoundDeleteFrame(), 40u);
     owner->SetActionNumber(ActionNumber::kAttack);
     animator.OnFinishCurAction();
     EXPECT_TRUE(owner->IsActioning(ActionNumber::kNone));
