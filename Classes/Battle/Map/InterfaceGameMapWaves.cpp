@@ -82,8 +82,7 @@ void ScaleAttr(AttrDetail& attr, int64_t num, int64_t den)
 // Field by field: value x (scale row's value) / 10000.
 void ScaleAttrByRow(AttrDetail& attr, const AttrDetail& scale)
 {
-    __extension__ __int128 life = static_cast<__int128>(attr._xLife) * scale._xLife / 10000;
-    attr._xLife = life > INT64_MAX ? INT64_MAX : life < INT64_MIN ? INT64_MIN : static_cast<int64_t>(life);
+    attr._xLife = SaturatedMulDiv(attr._xLife, scale._xLife, 10000);
     attr._xCurLife = attr._xLife;
     for (int i = 0; i < AttrDetail::kSlotCount; ++i) {
         int32_t* slot = attr.Slot(i);
