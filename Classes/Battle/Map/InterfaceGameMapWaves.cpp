@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -50,6 +51,20 @@ void GiveTree(InterfaceBaseCharacter* unit, const std::string& name)
 {
     if (!name.empty())
         unit->AddBehaviorTree(name);
+}
+
+// The triggers whose key (a wave or a special NPC) has died out fire once: their wave is due.
+template <typename Key>
+void TakeWavesStartedByDeaths(std::map<Key, int>& triggers, const std::set<Key>& dead, std::set<int>& due)
+{
+    for (auto it = triggers.begin(); it != triggers.end();) {
+        if (!dead.count(it->first)) {
+            ++it;
+            continue;
+        }
+        due.insert(it->second);
+        it = triggers.erase(it);
+    }
 }
 
 bool Contains(const std::vector<int>& list, int value)
@@ -162,24 +177,10 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
     }
 
     // 5. NPC waves started by the death of a special NPC.
-    for (auto it = m_specialNpcDeadWave.begin(); it != m_specialNpcDeadWave.end();) {
-        if (!m_deadSpecialNpcs.count(it->first)) {
-            ++it;
-            continue;
-        }
-        npcDue.insert(it->second);
-        it = m_specialNpcDeadWave.erase(it);
-    }
+    TakeWavesStartedByDeaths(m_specialNpcDeadWave, m_deadSpecialNpcs, npcDue);
 
     // 6. NPC waves started when an army wave died out.
-    for (auto it = m_armyWaveDeathNpcWave.begin(); it != m_armyWaveDeathNpcWave.end();) {
-        if (!m_deadArmyWaves.count(it->first)) {
-            ++it;
-            continue;
-        }
-        npcDue.insert(it->second);
-        it = m_armyWaveDeathNpcWave.erase(it);
-    }
+    TakeWavesStartedByDeaths(m_armyWaveDeathNpcWave, m_deadArmyWaves, npcDue);
 
     // 7. Heroes born with an NPC wave.
     if (data.heroborntype == HeroBirthType::kWithNpcWave && data.heroborn_npcborn > 0 &&
@@ -229,14 +230,7 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
     }
 
     // 10. Army waves started when an NPC wave died out.
-    for (auto it = m_npcWaveDeathArmyWave.begin(); it != m_npcWaveDeathArmyWave.end();) {
-        if (!m_deadNpcWaves.count(it->first)) {
-            ++it;
-            continue;
-        }
-        armyDue.insert(it->second);
-        it = m_npcWaveDeathArmyWave.erase(it);
-    }
+    TakeWavesStartedByDeaths(m_npcWaveDeathArmyWave, m_deadNpcWaves, armyDue);
 
     // 11. Heroes born with an army wave.
     if (data.heroborntype == HeroBirthType::kWithArmyWave && data.heroborn_armyborn > 0 &&
