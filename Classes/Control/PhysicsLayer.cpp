@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 int CPhysicsLayer::row = 0;
 int CPhysicsLayer::col = 0;
@@ -124,7 +125,9 @@ int CPhysicsLayer::diff(int cellRow, int cellCol) const
 {
     const int endRow = m_end >= 0 && col > 0 ? m_end / col : -1;
     const int endCol = m_end >= 0 && col > 0 ? m_end % col : -1;
-    return abs(cellRow - endRow) + abs(cellCol - endCol);
+    // Scripts may ask about any cell, so the distance is taken wide and saturated.
+    const int64_t d = std::llabs(int64_t(cellRow) - endRow) + std::llabs(int64_t(cellCol) - endCol);
+    return int(std::min<int64_t>(d, std::numeric_limits<int>::max()));
 }
 
 void CPhysicsLayer::push_heap(const OpenEntry& entry)

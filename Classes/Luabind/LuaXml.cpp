@@ -18,15 +18,25 @@ std::vector<std::pair<std::string, std::string>>& entities()
     return *table;
 }
 
+// Built into a new string: replacing in place moves the whole tail once per occurrence, which
+// makes a long text full of one character take minutes.
 void replaceAll(std::string& text, const std::string& what, const std::string& with)
 {
     if (what.empty())
         return;
-    size_t at = 0;
-    while ((at = text.find(what, at)) != std::string::npos) {
-        text.replace(at, what.size(), with);
-        at += with.size();
+    size_t at = text.find(what);
+    if (at == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from);
+        out += with;
+        from = at + what.size();
     }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
 }
 
 void pushText(lua_State* L, const std::string& text)

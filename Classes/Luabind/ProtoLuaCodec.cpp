@@ -288,6 +288,18 @@ private:
             return Wrong(field, "a list", -1);
         const int list = lua_gettop(L);
         const size_t n = lua_objlen(L, list);
+        // Only keys 1..n are written, so any other key (a hole, a name, a map given as a
+        // dictionary) would be dropped unseen: refuse the table instead.
+        size_t keys = 0;
+        lua_pushnil(L);
+        while (lua_next(L, list)) {
+            lua_pop(L, 1);
+            ++keys;
+        }
+        if (keys != n)
+            return Fail(field->containing_type(), field,
+                        "wants a list, got a table of " + std::to_string(keys) + " entries and length " +
+                            std::to_string(n));
         for (size_t k = 1; k <= n; ++k) {
             lua_rawgeti(L, list, static_cast<int>(k));
             bool ok = Value(-1, message, field, depth, true);

@@ -33,12 +33,21 @@ void replaceEvery(std::string& str, const std::string& what, const std::string& 
 {
     if (what.empty())
         return;
-    size_t pos = 0;
-    while ((pos = str.find(what, pos)) != std::string::npos) {
-        str.replace(pos, what.size(), with);
-        // Past the inserted text, so a with that contains what cannot make this endless.
-        pos += with.size();
+    // Into a new string, searching on behind each match (so a with that contains what cannot
+    // make this endless): replacing in place would move the tail once per match.
+    size_t pos = str.find(what);
+    if (pos == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(str.size());
+    size_t from = 0;
+    for (; pos != std::string::npos; pos = str.find(what, from)) {
+        out.append(str, from, pos - from);
+        out += with;
+        from = pos + what.size();
     }
+    out.append(str, from, std::string::npos);
+    str.swap(out);
 }
 
 // Bytes of the UTF-8 character that starts at p (p[0] is not NUL): 1 to 6, 0 for a byte that

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CServerGameMap.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
@@ -240,6 +242,30 @@ TEST_F(CServerGameMapTest, BattleLogOpensOnItsPathAndStaysEmpty)
 } // namespace
 
 namespace {
+
+// The headless map ends a forced-target mark by the client's rule, so that both play the same
+// battle: once the level frame has passed the mark's end frame.
+TEST_F(CServerGameMapTest, AForcedTargetMarkEndsOnceTheLevelFramePassedItsEnd)
+{
+    GCONST.FORCEATTACKFRAMES = 3;
+    map.SetLevelStart(true);
+    InterfaceBaseCharacter* unit = mgr().AddPXCharacter(1, 1, 5);
+    ASSERT_NE(unit, nullptr);
+    unit->SetHpMax(100);
+    unit->SetHp(100);
+    unit->SetShowForceAttack(true);
+    ASSERT_EQ(unit->GetForceAttackEndFrame(), 3u);
+    ASSERT_EQ(mgr().GetForceAttackSet().count(5), 1u);
+    std::vector<bool> shown;
+    for (int frame = 1; frame <= 5; ++frame) {
+        map.AddMapLevelFrames();
+        mgr().PXUpdate(true);
+        shown.push_back(unit->IsShowForceAttack());
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(mgr().GetForceAttackSet().count(5), 0u);
+    EXPECT_TRUE(unit->IsHasShowForceAttack());
+}
 
 TEST_F(CServerGameMapTest, MoundTakesTheDeadUnitsPlaceAndTime)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 using testsupport::GridPicture;
@@ -266,4 +267,21 @@ TEST_F(PhysicsLayerTest, ScriptPathsAreBounded)
     m_layer.init(nullptr);
     EXPECT_EQ(m_layer.getPathLength(), 0);
     EXPECT_EQ(m_layer.getStartCell(), -1);
+}
+
+// Scripts reach diff with any cell, and before any end is set; the distance saturates instead
+// of overflowing.
+TEST_F(PhysicsLayerTest, DistanceToTheEndSaturates)
+{
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    CPhysicsLayer fresh; // no end: the end cell reads as (-1, -1)
+    EXPECT_EQ(fresh.diff(kMax, 0), kMax);
+    EXPECT_EQ(fresh.diff(kMin, kMin), kMax);
+    EXPECT_EQ(fresh.diff(1, 2), 2 + 3);
+
+    useGrid({"....", "....", "...E"});
+    EXPECT_EQ(m_layer.diff(0, 0), 2 + 3);
+    EXPECT_EQ(m_layer.diff(kMin, 3), kMax);
+    EXPECT_EQ(m_layer.diff(kMax, kMax), kMax);
 }

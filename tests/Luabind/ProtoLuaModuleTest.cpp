@@ -135,6 +135,10 @@ TEST(ProtoLuaModuleTest, EncodeRefusesWhatAFieldCannotHold)
         {"{ where = { z = 1 } }", "\"dawnpike.common.Point\" has no field \"z\""},
         {"{ numbers = 5 }", "wants a list"},
         {"{ numbers = { 1, 'x' } }", "wants an integer"},
+        // Entries outside 1..n would be left out of the bytes.
+        {"{ numbers = { 1, 2, x = 3 } }", "wants a list, got a table of 3 entries and length 2"},
+        {"{ names = { first = 'a' } }", "wants a list, got a table of 1 entries and length 0"},
+        {"{ path = { { x = 1 }, extra = { y = 2 } } }", "wants a list, got a table"},
         {"{ color = 'PINK' }", "has no value string \"PINK\""},
         {"{ color = 9 }", "has no value 9"},
         {"{ path = { { x = 0.5 } } }", "field \"x\" of \"dawnpike.common.Point\" wants an integer"},

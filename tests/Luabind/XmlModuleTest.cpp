@@ -74,3 +74,17 @@ TEST_F(XmlModule, HostileDocumentsAreRefused)
     testsupport::writeFile(package.file("limit.xml"), atLimit);
     run("local d = xml.load('limit.xml'); local n = 0; while d do n = n + 1; d = d[1] end; assert(n == 256, n)");
 }
+
+TEST_F(XmlModule, LongTextsFullOfCodesAreEncodedAndDecodedInOneSweep)
+{
+    // A megabyte of one character once meant a million moves of the whole remaining text.
+    run(R"(
+        local n = 4000000
+        local encoded = xml.encode(string.rep("<", n))
+        assert(#encoded == 4 * n and encoded:sub(1, 8) == "&lt;&lt;")
+        xml.registerCode("\xC3\xB6", "&ouml;")
+        local doc = xml.eval("<w t='" .. string.rep("&amp;ouml;", n / 10) .. "'/>")
+        assert(doc.t == string.rep("\xC3\xB6", n / 10))
+        assert(xml.encode(doc.t) == string.rep("&ouml;", n / 10))
+    )");
+}

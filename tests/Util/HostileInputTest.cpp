@@ -314,3 +314,16 @@ TEST(UtilHostileInput, SplitAndMatchStayLinearEnoughOnHostilePatterns)
         mixed += (i % 3 == 0) ? ";;" : "x";
     EXPECT_GT(ServerStringUtil::split(mixed, ";", 7).size(), 0u);
 }
+
+TEST(UtilHostileInput, ReplacingEveryByteOfALongTextIsOneSweep)
+{
+    // Replaced in place, four million matches moved the remaining text four million times.
+    const size_t n = 4000000;
+    std::string grown(n, '<');
+    ServerStringUtil::replace_all(grown, "<", "&lt;");
+    EXPECT_EQ(grown.size(), 4 * n);
+    EXPECT_EQ(grown.compare(0, 8, "&lt;&lt;"), 0);
+    std::string shrunk(n, 'a');
+    ServerStringUtil::replace2(shrunk, "aa", "b");
+    EXPECT_EQ(shrunk, std::string(n / 2, 'b'));
+}

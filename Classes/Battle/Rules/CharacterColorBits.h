@@ -9,6 +9,7 @@ constexpr uint64_t kStunA = 1;
 constexpr uint64_t kStunB = 2;
 constexpr uint64_t kFrozen = 16;
 constexpr uint64_t kImmuneDebuff = 64;
+constexpr uint64_t kNoUltimate = 128;              // the ultimate may not start
 constexpr uint64_t kDamageImmune = 1ull << 8;
 constexpr uint64_t kDisorderA = 1ull << 9;
 constexpr uint64_t kDisorderB = 1ull << 10;

@@ -22,14 +22,6 @@
 using PX::AI::BehaviorTree::BTNode;
 namespace Color = CharacterColorBits;
 
-namespace {
-
-// Frame events of the animator that hide the unit for part of an action and show it again.
-constexpr int32_t kHideEventKind = 95;
-constexpr int32_t kShowEventKind = 96;
-
-} // namespace
-
 InterfaceBaseCharacter::InterfaceBaseCharacter() : m_nMoveSpeed(GCONST.CHARACTERMOVESPEED) {}
 
 InterfaceBaseCharacter::~InterfaceBaseCharacter() {
@@ -239,24 +231,6 @@ void InterfaceBaseCharacter::DealFloatingPos(NPoint step) {
     SetBodySpinePosition(NPoint(m_nX + m_ptFloatOffset.x, m_nY + m_ptFloatOffset.y));
 }
 
-// Mound delete frames are level frames, as the mound's other deadlines: the logic frame runs
-// ahead of the level frame, and a mound given it would go at once.
-void InterfaceBaseCharacter::OnReliveFinish() {
-    InterfaceGameMap* map = GetFitGameMap();
-    m_dwMoundDeleteFrame = map ? map->GetMapLevelFrames() : 0;
-}
-
-bool InterfaceBaseCharacter::OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue) {
-    if (event.kind == kHideEventKind) {
-        m_BodyColor.AddColor(Color::kHidden);
-        for (EventData& waiting : queue)
-            if (waiting.kind == kShowEventKind) waiting.marked = true;
-        return true;
-    }
-    if (event.kind == kShowEventKind) m_BodyColor.RemoveColor(Color::kHidden);
-    return false;
-}
-
 void InterfaceBaseCharacter::OnCharDead() {
     if (m_bHero && m_pBuffMgr) m_pBuffMgr->DealOnHeroDead(this);
 }
@@ -264,11 +238,6 @@ void InterfaceBaseCharacter::OnCharDead() {
 void InterfaceBaseCharacter::SetNeedDisapper(bool disappear) {
     m_bNeedDisappear = disappear;
     if (disappear && m_pCharMgr) m_pCharMgr->AddDisappearArray(m_dwID);
-}
-
-void InterfaceBaseCharacter::SetShowForceAttack(bool show) {
-    m_bShowForceAttack = show;
-    if (show) m_bHasShowForceAttack = true;
 }
 
 // ---- Combo bookkeeping ------------------------------------------------------------------
@@ -855,102 +824,4 @@ void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& treeNa
 
 void InterfaceBaseCharacter::SaveToFile(const std::string& text) {
     if (InterfaceGameMap* map = GetFitGameMap()) map->SaveToFile(text);
-}
-
-// ---- Hit points, anger, hit tests and marks ---------------------------------------------
-
-int64_t InterfaceBaseCharacter::ChangeHp(int64_t delta) {
-    // Outside data may carry any amount: keep the subtraction defined and within 0 .. maximum.
-    int64_t hp = m_xHp;
-    if (delta > 0)
-        hp = hp < INT64_MIN + delta ? INT64_MIN : hp - delta;
-    else if (delta < 0)
-        hp = hp > INT64_MAX + delta ? INT64_MAX : hp - delta;
-    const int64_t oldHp = m_xHp;
-    m_xHp = std::max<int64_t>(0, std::min(hp, m_xHpMax));
-    if (HasColor(Color::kCrazyEye) && m_pBuffMgr) m_pBuffMgr->DealCrazyEye(m_dwID, m_xHpMax, oldHp, m_xHp);
-    return m_xHp;
-}
-
-void InterfaceBaseCharacter::ChangeAnger(int32_t delta, bool lucky) {
-    int64_t gain = delta;
-    if (lucky && delta > 0) {
-        InterfaceGameMap* map = GetFitGameMap();
-        if (map && map->CanLuckyHappen(m_nOriginalSide)) gain *= 2;
-    }
-    const int64_t anger = std::max<int64_t>(0, std::min<int64_t>(int64_t(m_nAnger) + gain, m_nAngerMax));
-    m_nAnger = static_cast<int32_t>(anger);
-    if (delta != 0) m_bNeedUpdateInfo = true;
-}
-
-void InterfaceBaseCharacter::RecoverAnger() {
-    InterfaceGameMap* map = GetFitGameMap();
-    if (!map) return;
-    const uint32_t level = map->GetMapLevelFrames();
-    if (int64_t(level) < int64_t(m_dwLastAngerRecoverFrame) + 3) return;
-    const BaseConfigData* base = g_Config.GetBaseConfigData(this);
-    if (!base) return;
-    const int64_t b = base->m_angerRecoverBase;
-    const int64_t p = m_nAngerAddPercent;
-    int64_t t = b + b * p / 10000;
-    int64_t f = (b * p) % 10000 + m_nAngerCarry;
-    // A fraction of exactly one whole is kept, not carried.
-    if (f > 10000) {
-        t += f / 10000;
-        f %= 10000;
-    }
-    m_nAngerCarry = static_cast<int32_t>(f);
-    const int64_t anger = std::min<int64_t>(int64_t(m_nAnger) + (t + m_nAngerAddAbsolute) / 10, m_nAngerMax);
-    m_nAnger = static_cast<int32_t>(std::max<int64_t>(anger, 0));
-    m_dwLastAngerRecoverFrame = level;
-    if (m_nHeroBtnIndex > 0) m_bNeedUpdateInfo = true;
-}
-
-void InterfaceBaseCharacter::AddAnimatorEvent(int32_t action, int32_t frame, int32_t value, const std::string& name) {
-    if (m_pAnimator) m_pAnimator->AddEvent(action, frame, value, name);
-}
-
-void InterfaceBaseCharacter::OnHeiPing() {
-    InterfaceGameMap* map = GetFitGameMap();
-    if (!map) return;
-    const uint32_t now = map->GetMapLogicFrames();
-    auto after = [now](int64_t frames) {
-        return static_cast<uint32_t>(std::clamp<int64_t>(int64_t(now) + frames, 0, UINT32_MAX));
-    };
-    uint32_t end = after(GCONST.HEIPINGTIME);
-    const SkillBase* row = IsActioning(ActionNumber::kUltimate) ? g_Config.GetSkillBase(m_nEffectSkill) : nullptr;
-    if (row) {
-        end = after(row->m_heiPingFrames);
-        m_dwSlowDownEndFrame = after(row->m_slowdownFrames);
-        m_nAnimSpeedOffset = GCONST.SKILLSLOWDOWNSPEED - 10000;
-    }
-    m_dwHeiPingLogicFrame = std::max(m_dwHeiPingLogicFrame, end);
-    if (map->GetHeiPingFrame(1) < m_dwHeiPingLogicFrame) map->SetHeiPingFrame(1, m_dwHeiPingLogicFrame);
-    SetHeiPing(true);
-    MoveCharToHeiPing();
-}
-
-void InterfaceBaseCharacter::SetHeiPing(bool on) {
-    m_bHeiPing = on;
-    if (on && m_pCharMgr) m_pCharMgr->AddHeiPingArray(m_dwID);
-}
-
-void InterfaceBaseCharacter::RecoverHeiPing() {
-    InterfaceGameMap* map = GetFitGameMap();
-    if (!m_bHeiPing || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
-    m_bHeiPing = false;
-    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
-}
-
-void InterfaceBaseCharacter::RecoverHighlight() {
-    InterfaceGameMap* map = GetFitGameMap();
-    if (!m_bHighlight || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
-    m_bHighlight = false;
-    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
-}
-
-void InterfaceBaseCharacter::RecoverHighlightByHighLight() {
-    if (!m_bHighLightByLinkSkill) return;
-    m_bHighLightByLinkSkill = false;
-    if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
 }

@@ -95,10 +95,10 @@ public:
     int GetRaceType() override { return 0; }
     virtual InterfaceBaseCharacter* GetMapNext() { return nullptr; }
 
-    // Behaviour vocabulary: the operations the leaves of a behaviour tree call. Those that
-    // carry skill and colour logic answer false (0) here until that logic is filled in.
-    // Actions live in InterfaceBaseCharacterActions.cpp, movement in
-    // InterfaceBaseCharacterMovement.cpp, targeting in InterfaceBaseCharacterTargeting.cpp.
+    // Behaviour vocabulary: the operations the leaves of a behaviour tree call. Actions live in
+    // InterfaceBaseCharacterActions.cpp, movement in InterfaceBaseCharacterMovement.cpp,
+    // targeting in InterfaceBaseCharacterTargeting.cpp, the ultimate and the win pose in
+    // InterfaceBaseCharacterAnger.cpp.
     virtual bool DealMoveTo();
     virtual bool FindPath();
     virtual bool FindTarget();
@@ -114,13 +114,18 @@ public:
     virtual bool IsCDing();
     virtual bool IsAttacking();
     virtual bool HasOnClickSkill() { return m_bSkillClicked; }
-    virtual bool DoSkill() { return false; }
+    // The clicked ultimate: casts only when CanUseSuper holds and the action starts; then the
+    // unit goes onto the black screen and the click is cleared. Answers whether it started.
+    virtual bool DoSkill();
     virtual bool IsXuanYun();
     virtual bool OutsideBattle();
-    virtual bool LevelSuccess() { return false; }
-    virtual bool DoSuccess() { return false; }
-    virtual bool CanUseSuper() { return false; }
-    virtual bool DoSuper() { return false; }
+    // The level is over (the map's logic level end): the units take their last pose.
+    virtual bool LevelSuccess();
+    // A hero of the winning side plays win, every other living unit idle.
+    virtual bool DoSuccess();
+    virtual bool CanUseSuper();
+    // Starts the ultimate and the side's ultimate cooldown.
+    virtual bool DoSuper();
     virtual bool IsKongJu() { return m_nLastDisorderType == DisorderEffect::kFear; }
     virtual bool DoKongJu();
     virtual bool IsAllIdleOnBeginning() { return false; }
@@ -148,7 +153,8 @@ public:
     virtual bool IsChaoFeng() { return m_nLastDisorderType == DisorderEffect::kTaunt; }
     virtual bool OnlyQuorHideEnemy() { return false; }
     virtual bool IsBingDong();
-    virtual bool CanUseSuperByAi() { return false; }
+    // CanUseSuper's tests on the unit, then only right after an attack; no cooldown test.
+    virtual bool CanUseSuperByAi();
 
     // Map, blocks and presentation.
     virtual InterfaceGameMap* GetFitGameMap() = 0;
@@ -231,8 +237,11 @@ public:
     bool HasColor(uint64_t bits) const { return m_BodyColor.HasColor(bits); }
     CServerBodyColorData& GetBodyColor() { return m_BodyColor; }
 
+    // The player's forced-target mark on this unit (InterfaceBaseCharacterColors.cpp): on, it
+    // lasts FORCEATTACKFRAMES level frames and shows magic 150; off, its magic is finished.
     void SetShowForceAttack(bool show);
-    void RemoveForceAttackShow() {}
+    // Finishes the unit's forced-target hint shows (magic 155 and 178).
+    void RemoveForceAttackShow();
     void SetStayAttacked(bool stay);
     void SetNeedDisapper(bool disappear);
     void SetHide(bool hide) { SetVisible(!hide); }
@@ -322,16 +331,6 @@ public:
     void SetJiNeng2Skill(int32_t skill, int32_t level) { m_nJiNeng2Skill = skill; m_nJiNeng2SkillLevel = level; }
     void SetJiNeng5Skill(int32_t skill, int32_t level) { m_nJiNeng5Skill = skill; m_nJiNeng5SkillLevel = level; }
 
-    // Frame events of the animator: kind 95 hides the unit (colour bit 28) and marks the
-    // action's kind-96 events, kind 96 shows it again. True when the event was kind 95.
-    bool OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue);
-    // The animator's end of a revive and of a mound's death animation.
-    void OnReliveFinish();
-    void OnMoundFinishDead() {}
-    // The caster's black screen starts ("Event_stop1").
-    void OnHeiPing();
-    void SetHeiPing(bool on);
-
     // ---- Movement, lanes and blocks (InterfaceBaseCharacterMovement.cpp) ------------------
     // Move speed scaled by the map's global slowdown; never negative.
     int32_t GetMoveSpeed();
@@ -402,24 +401,48 @@ public:
     void SetAnger(int32_t anger) { m_nAnger = anger; }
     void SetBuffHappenRate(int32_t rate) { m_nBuffHappenRate = rate; }
 
-    // ---- Hit points, anger, hit tests and marks used by the character manager and the damage
-    // rules. The hit-point side effects of a lost share (anger, burst, crazy eye) belong to the
-    // anger rules and join ChangeHp with them.
+    // ---- Hit points, anger, the ultimate and the black screen (InterfaceBaseCharacterAnger.cpp)
     // A positive delta removes hit points, a negative one heals; answers the new hit points,
-    // kept within 0 .. maximum.
+    // kept within 0 .. maximum. A loss reports to the crazy eye, gives a hero anger by the
+    // share lost and may queue the hero's burst cut-in.
     int64_t ChangeHp(int64_t delta);
     // A lucky positive gain doubles when luck may happen for the unit's original side (one draw
-    // of the map's stream); anger stays within 0 .. maximum anger.
+    // of the map's stream, only then); anger stays within 0 .. maximum anger.
     void ChangeAnger(int32_t delta, bool lucky);
+    // Stores the unit's hero-button index and tells the manager (side 0 or 1).
+    void SetHeroBtnIndex(int32_t side, int32_t index);
+    // The caster's black screen starts ("Event_stop1"): its end frame, the ultimate's slowdown,
+    // the map's end.
+    void OnHeiPing();
+    // Setting a mark files the unit with the manager for its recovery.
+    void SetHeiPing(bool on);
+    void SetHighlight(bool on);
+    void SetHighLightByLinkSkill(bool on);
+    // The animator's end of a revive: the mound goes at this level frame.
+    void OnReliveFinish();
+    void OnMoundFinishDead() {}
+    int32_t GetHpLevel() const { return m_nHpLevel; }
+    void SetHpLevel(int32_t level) { m_nHpLevel = level; }
+    bool IsBaoYiDone() const { return m_bBaoYiDone; }
+    int32_t GetAngerCarry() const { return m_nAngerCarry; }
     bool IsWuDi() const {
         return HasColor(CharacterColorBits::kInvincible) || HasColor(CharacterColorBits::kHidden);
     }
     bool IsImmuneDamage() const { return HasColor(CharacterColorBits::kDamageImmune); }
     bool IsImmuneDebuff() const { return HasColor(CharacterColorBits::kImmuneDebuff); }
     // The status colour of an effect of the effect table starts or ends holding on the unit,
-    // with the side effects of its type (InterfaceBaseCharacterColors.cpp).
+    // with the side effects of its type and the effect's looping magic show
+    // (InterfaceBaseCharacterColors.cpp).
     void AddBodyColor(int32_t effectId);
     void RemoveBodyColor(int32_t effectId);
+    // Frame events of the animator: kind 95 hides the unit (colour bit 28) and marks the
+    // action's waiting kind-96 events, kind 96 shows it again. True when the event was kind 95.
+    bool OnNotifyBaseEvent(EventData& event, std::vector<EventData>& queue);
+    // Shows the colour magic of lists 0 and 1 again after a hide: each list's newest show and
+    // every show flagged to come back after hiding.
+    void SetColorMagicShow();
+    // The colour-magic list a show of these flags is filed in (0, 1 or 2).
+    static int ColorMagicListOf(uint32_t showFlags);
     bool HasReduceShield() const {
         return HasColor(CharacterColorBits::kReduceShieldC) || HasColor(CharacterColorBits::kReduceShieldA) ||
                HasColor(CharacterColorBits::kReduceShieldB);
@@ -681,6 +704,18 @@ protected:
     int32_t CountLiveComboHolders();
     void TellHolderRemoveFromComboTarget(const COMBOATTACKINFO& info);
     Magic_Show_s* FindMagicShow(int32_t id) const;
+    // Colour magic: a live show of the magic on this unit that is not ending; the newest live
+    // show of a list (ids of vanished shows dropped on the way), or null.
+    Magic_Show_s* FindLiveColorShow(int32_t magicId) const;
+    Magic_Show_s* NewestColorShow(int list);
+    void ShowComeBackColorMagic(int list);
+    void AddColorMagic(int32_t effectId);
+    void RemoveColorMagic(int32_t effectId);
+    // Every live show of the magic on this unit is asked to finish.
+    void FinishOwnMagic(int32_t magicId);
+    // CanUseSuper's tests on the unit itself: the level goes on, a hero, full anger, and no
+    // colour forbidding the ultimate.
+    bool MayCastUltimate();
     void RunBehaviorTree();
     // The phases of UpdateBehavior, by state.
     void UpdateHidden(uint32_t levelFrame);
@@ -899,6 +934,7 @@ protected:
     std::vector<std::pair<int32_t, int32_t>> m_vecZhanHun;
     std::vector<int32_t> m_vecColorMagic[3]; // magic show ids per colour-magic list
     CServerBodyColorData m_BodyColor;
+    bool m_bHiddenByEvent = false;           // colour bit 28 is held for a kind-95 frame event
     uint32_t m_dwAntiBuffFlag = 0;
     bool m_bVisible = true;
 

@@ -271,14 +271,14 @@ void InterfaceBaseCharacter::SetHited(bool flag, uint32_t attacker, int64_t dama
     if (source) {
         OnHitedHeiPing(source->GetHeiPingLogicFrame());
     } else {
-        m_bHighLightByLinkSkill = true;
+        SetHighLightByLinkSkill(true);
         MoveCharToHeiPing();
     }
 }
 
 void InterfaceBaseCharacter::OnHitedHeiPing(uint32_t frame) {
     m_dwHeiPingLogicFrame = std::max(m_dwHeiPingLogicFrame, frame);
-    m_bHighlight = true;
+    SetHighlight(true);
     MoveCharToHeiPing();
 }
 

@@ -76,16 +76,21 @@ void InterfaceCharacterMgr::RecoverCharacterHeiPing()
     InterfaceGameMap* map = GetFitGameMap();
     if ((map && map->IsHeiPing()) || m_heiPingSet.empty())
         return;
-    for (const auto& entry : m_heiPingSet) {
-        InterfaceBaseCharacter* unit = FindPXCharacterByID(entry.first);
-        if (!unit)
-            continue;
-        if (unit->IsHeiPing())
-            unit->RecoverHeiPing();
-        unit->RecoverHighlight();
-        unit->RecoverHighlightByHighLight();
+    // A unit whose end frame lies beyond the map's (set from another counter, or by a later
+    // hit) would otherwise stay on the black-screen layer for good.
+    for (auto it = m_heiPingSet.begin(); it != m_heiPingSet.end();) {
+        InterfaceBaseCharacter* unit = FindPXCharacterByID(it->first);
+        if (unit) {
+            if (unit->IsHeiPing())
+                unit->RecoverHeiPing();
+            unit->RecoverHighlight();
+            unit->RecoverHighlightByHighLight();
+        }
+        if (unit && (unit->IsHeiPing() || unit->IsHighlight() || unit->IsHighLightByLinkSkill()))
+            ++it;
+        else
+            it = m_heiPingSet.erase(it);
     }
-    m_heiPingSet.clear();
 }
 
 void InterfaceCharacterMgr::PXUpdate(bool headless)
@@ -135,14 +140,14 @@ void InterfaceCharacterMgr::PXUpdate(bool headless)
     DealPXCharacter(headless);
 }
 
-void InterfaceCharacterMgr::StepBehavior(InterfaceBaseCharacter* unit, bool endHint)
+void InterfaceCharacterMgr::StepBehavior(InterfaceBaseCharacter* unit)
 {
     const int half = SideGroup(unit->GetSide());
     if (half >= 0 && m_forceAttackId[half] != 0)
         unit->SetTargetID(m_forceAttackId[half]);
-    if (endHint && unit->IsShowForceAttack()) {
+    if (unit->IsShowForceAttack()) {
         InterfaceGameMap* map = GetFitGameMap();
-        if (map && map->GetMapLevelFrames() >= unit->GetForceAttackEndFrame()) {
+        if (map && map->GetMapLevelFrames() > unit->GetForceAttackEndFrame()) {
             unit->SetShowForceAttack(false);
             RemoveForceAttackArray(unit->GetID());
         }
@@ -175,7 +180,7 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
     for (uint32_t id : m_stepIds) {
         auto it = m_characters.find(id);
         if (it != m_characters.end() && it->second && it->second->IsEnable())
-            StepBehavior(it->second, !headless);
+            StepBehavior(it->second);
     }
 
     m_stepIds.clear();
@@ -184,7 +189,7 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
     for (uint32_t id : m_stepIds) {
         auto it = m_groupHeaders.find(id);
         if (it != m_groupHeaders.end() && it->second)
-            StepBehavior(it->second, false);
+            StepBehavior(it->second);
     }
 
     if (!headless) {

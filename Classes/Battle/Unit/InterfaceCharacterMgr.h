@@ -240,6 +240,8 @@ public:
 
     // ---- Steps of Update, in order.
     void InitPerFrame(bool headless);
+    // Outside a black screen: the filed units leave the black screen and their highlights once
+    // their end frame has passed; those still marked stay filed for a later pass.
     void RecoverCharacterHeiPing();
     // Front lines, forced targets, then DealPXCharacter.
     void PXUpdate(bool headless);
@@ -264,6 +266,9 @@ public:
     int32_t GetFrontX(int side) const { return m_frontX[side == 0 ? 0 : 1]; }
     uint32_t GetFrontID(int side) const { return m_frontId[side == 0 ? 0 : 1]; }
     uint32_t GetClickedID() const { return m_clickedId; }
+    // The HUD must be refreshed: a unit changed anger, or hit points with a hero button.
+    bool IsNeedUpdateHud() const { return m_needUpdateHud; }
+    void SetNeedUpdateHud(bool need) { m_needUpdateHud = need; }
     bool IsLinkSkillMayStart() const { return m_linkMayStart; }
     bool HasLiangChe() const { return m_hasLiangChe; }
     void SetHasLiangChe(bool has) { m_hasLiangChe = has; }
@@ -316,9 +321,10 @@ protected:
     void RegisterMound(InterfaceBaseCharacter* mound);
     // Block index heads; the derived managers link units through their own cell links.
     void SetBlockHead(int column, int row, InterfaceBaseCharacter* unit);
-    // One unit's decision step with its side's forced target; with `endHint` (client units) a
-    // forced-target hint whose end frame has come is stopped and leaves the hint set.
-    void StepBehavior(InterfaceBaseCharacter* unit, bool endHint);
+    // One unit's decision step with its side's forced target. A forced-target mark whose end
+    // frame the level frame has passed is stopped first and leaves the hint set, on both maps,
+    // so that a headless battle and the client's stay in step.
+    void StepBehavior(InterfaceBaseCharacter* unit);
 
     // ======== Per-battle state. ========
     int32_t m_autoId = 0;
@@ -347,7 +353,7 @@ protected:
     uint32_t m_forceAttackId[2] = {0, 0};
     int32_t m_frontX[2] = {0, 0};
     uint32_t m_frontId[2] = {0, 0};
-    bool m_flagA = false;
+    bool m_needUpdateHud = false;
     bool m_flagB = false;
     bool m_allHidden[2] = {false, false}; // side 0's units, side 1's units
 

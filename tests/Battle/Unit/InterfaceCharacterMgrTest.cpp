@@ -149,14 +149,17 @@ TEST_F(CharacterMgrTest, ForcedTargetsAreHandedToTheUnitsOfTheirSideBeforeTheyDe
     EXPECT_EQ(world.mgr.GetForceAttackID(5), 0u);
 }
 
-TEST_F(CharacterMgrTest, ClientEndsAForcedTargetHintAtItsEndFrameAndTheUnitLeavesTheHintSet)
+// One rule on both maps, so that a headless battle stays in step with the client's: the mark
+// ends once the level frame has passed its end frame.
+TEST_F(CharacterMgrTest, BothMapsEndAForcedTargetMarkOnceTheLevelFramePassedItsEnd)
 {
     struct Case {
         bool headless;
         uint32_t levelFrame;
         bool stillShown;
     };
-    const Case cases[] = {{false, 4, true}, {false, 5, false}, {false, 9, false}, {true, 9, true}};
+    const Case cases[] = {{false, 4, true}, {false, 5, true}, {false, 6, false}, {false, 9, false},
+                          {true, 5, true},  {true, 6, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.headless ? "headless" : "client") + " at level frame " +
                      std::to_string(c.levelFrame));

@@ -96,6 +96,21 @@ void FakeCharacterMgr::CalculateLinkSkill(int side)
     m_log.push_back("CalculateLinkSkill(" + std::to_string(side) + ")");
 }
 
+void FakeCharacterMgr::AddToBaoYi(uint32_t id)
+{
+    m_log.push_back("AddToBaoYi(" + std::to_string(id) + ")");
+}
+
+void FakeCharacterMgr::MoveCharToCharLayer(InterfaceBaseCharacter* unit)
+{
+    m_log.push_back("MoveCharToCharLayer(" + std::to_string(unit ? unit->GetID() : 0u) + ")");
+}
+
+void FakeCharacterMgr::EndForceAttackFirstTime()
+{
+    m_log.push_back("EndForceAttackFirstTime");
+}
+
 // ---------------------------------------------------------------- buff manager
 
 bool FakeBuffManager::DealReturnLife(InterfaceBaseCharacter* unit, int64_t& reliveHp)

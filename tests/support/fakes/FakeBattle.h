@@ -53,6 +53,10 @@ public:
     void RemoveForceAttackArray(uint32_t id) override;
     void AddDisappearArray(uint32_t id) override;
     void CalculateLinkSkill(int side) override;
+    // Logged as "AddToBaoYi(id)", "MoveCharToCharLayer(id)", "EndForceAttackFirstTime".
+    void AddToBaoYi(uint32_t id) override;
+    void MoveCharToCharLayer(InterfaceBaseCharacter* unit) override;
+    void EndForceAttackFirstTime() override;
     // Queries answer from the fields below; block calls are logged as
     // "RemoveToNewBlock(hero,leader,side,col,row)", "AddToNewBlock(hero,leader,side,col,row,delta)",
     // "AddSACharacter(col,row,id)", "GetCloseHeroBlock(id,col,row)".
@@ -241,6 +245,9 @@ public:
     InterfaceBuffManager* buffMgrOverride = nullptr;
 
     bool IsNpcBornPause() override { return npcBornPause; }
+    bool IsFlag_BaoYi_Male() override { return baoYiMale; }
+    bool IsFlag_BaoYi_Female() override { return baoYiFemale; }
+    bool IsCanBaoYi() override { return canBaoYi; }
     bool IsQuiteNpcBorn() override { return quietNpcBorn; }
     void SetQuiteNpcBorn(bool quiet) override { quietNpcBorn = quiet; }
     int OnSlowMotion() override;
@@ -277,6 +284,9 @@ public:
     // With false, GetFitCharMgr and the other getters answer null.
     bool managersPresent = true;
     bool npcBornPause = false;
+    bool baoYiMale = false;
+    bool baoYiFemale = false;
+    bool canBaoYi = false;
     bool quietNpcBorn = false;
 
     CallLog calls;                   // map slots and managers, in order
