@@ -4,6 +4,7 @@
 #include "CServerCharacterMgr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
