@@ -16,6 +16,8 @@ public:
     static constexpr int kIdBuckets = 200;
     static constexpr const char* kHeroMoundModel = "Effect_fx_siwangmubei";
     static constexpr const char* kUnitMoundModel = "Effect_fx_boomdeath";
+    // The after-image each participant shows when its link skill has been released.
+    static constexpr int kLinkEndMagic = 177;
 
     explicit CServerCharacterMgr(CServerGameMap* map);
     ~CServerCharacterMgr() override;
@@ -39,6 +41,13 @@ public:
     void MoveCharToCharLayer(InterfaceBaseCharacter* unit) override;
     void MoveMagicToHeiPing(Magic_Show_s* show) override;
     void MoveMagicToRightLayer(Magic_Show_s* show) override;
+    // Link skills (CServerCharacterMgrLinkSkills.cpp). Gathers the side's heroes in view that
+    // the rule names (kind 1) or whose trait meets its condition (kind 2), starts the strike
+    // without presentation and charges the side; true when it started.
+    bool OnUseLinkSkill(int side, int linkId) override;
+    // The link is no longer offered to the side; its participants are lit for the black screen
+    // and each shows the after-image. True when the link's participants were found.
+    bool OnEndLinkSkill(int side, int linkId) override;
     // Removes every unit, mound and group leader (back to their pools), empties the buckets,
     // then the base's.
     void Clear() override;

@@ -311,9 +311,9 @@ void CConfigData::ReadLianXie()
             d.m_linkValue6 = row.Int();
         },
         [this, &groups, &membersText](LianXieNode& d) {
-            if (d.m_kind == 1) {
+            if (d.m_kind == LianXieNode::kHeroSet) {
                 std::sort(d.m_members.begin(), d.m_members.end());
-            } else if (d.m_kind == 2) {
+            } else if (d.m_kind == LianXieNode::kTrait) {
                 auto it = groups.find(membersText);
                 if (it == groups.end())
                     it = groups.emplace(membersText, int32_t(groups.size()) + 1).first;

@@ -3,6 +3,7 @@
 // the record order; a member named by its role notes the numbered value it holds in the table.
 
 #include "DamageRule.h"
+#include "UnitRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -234,6 +235,16 @@ struct EffectBase {
 };
 
 struct LianXieNode {
+    // Rule kinds (link value 1).
+    static constexpr int32_t kHeroSet = 1; // the members are hero ids, every one of whom takes part
+    static constexpr int32_t kTrait = 2;   // the members are one trait condition
+    // Trait kinds of a trait condition, each with the hero column it reads.
+    static constexpr int32_t kTraitJob = 1;        // value 5
+    static constexpr int32_t kTraitGender = 2;     // value 4
+    static constexpr int32_t kTraitAttackType = 3; // unit flag: 1 melee, 2 any other
+    static constexpr int32_t kTraitCamp = 4;       // value 6
+    static constexpr int32_t kTraitKinds[] = {kTraitJob, kTraitGender, kTraitAttackType, kTraitCamp};
+
     int32_t m_id = 0;
     std::vector<int32_t> m_members; // hero ids, or one trait condition
     int32_t m_kind = 0;             // link value 1: 1 named heroes (sorted), 2 a trait condition
@@ -243,6 +254,39 @@ struct LianXieNode {
     int32_t m_linkValue5 = 0;
     int32_t m_linkValue6 = 0;
     int32_t m_group = 0;            // trait group: rows of kind 2 with the same text share it
+
+    // A trait rule's condition is exactly two members: the trait kind, then the value it asks
+    // for. A trait rule of any other length has no condition and is met by nobody.
+    bool HasTraitCondition() const { return m_kind == kTrait && m_members.size() == 2; }
+    int32_t TraitKind() const { return HasTraitCondition() ? m_members[0] : 0; }
+    int32_t TraitValue() const { return HasTraitCondition() ? m_members[1] : 0; }
+
+    // The hero's value of a trait kind; false for a kind that names no column.
+    static bool HeroTrait(const BaseConfigData& hero, int32_t traitKind, int32_t& value)
+    {
+        switch (traitKind) {
+        case kTraitJob:
+            value = hero.m_job;
+            return true;
+        case kTraitGender:
+            value = hero.m_gender;
+            return true;
+        case kTraitAttackType:
+            value = hero.IsMelee() ? 1 : 2;
+            return true;
+        case kTraitCamp:
+            value = hero.m_camp;
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The hero meets this rule's trait condition.
+    bool IsTraitMetBy(const BaseConfigData& hero) const
+    {
+        int32_t value = 0;
+        return HasTraitCondition() && HeroTrait(hero, TraitKind(), value) && value == TraitValue();
+    }
 };
 
 struct PersonBattelBuff {

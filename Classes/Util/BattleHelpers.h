@@ -27,6 +27,27 @@ inline int32_t ClampToInt32(int64_t v)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
+// The width battle arithmetic is done in: a product or sum of two 64-bit values never overflows it.
+__extension__ typedef __int128 WideInt;
+
+// v clamped to the 64-bit range.
+inline int64_t SaturateToInt64(WideInt v)
+{
+    return v > WideInt(INT64_MAX) ? INT64_MAX : v < WideInt(INT64_MIN) ? INT64_MIN : static_cast<int64_t>(v);
+}
+
+inline int64_t SaturatedAdd(int64_t a, int64_t b)
+{
+    return SaturateToInt64(WideInt(a) + WideInt(b));
+}
+
+// a x b / d truncated toward zero, the product taken wide so that table values cannot make it
+// overflow; 0 when d is 0.
+inline int64_t SaturatedMulDiv(int64_t a, int64_t b, int64_t d)
+{
+    return d == 0 ? 0 : SaturateToInt64(WideInt(a) * WideInt(b) / WideInt(d));
+}
+
 // True when p lies left of the line a -> b (the cross term is positive). A point on the line
 // returns false and sets onLine; onLine is never cleared here, the caller clears it first.
 bool IsLeftOfLine(const NPoint& p, const NPoint& a, const NPoint& b, bool& onLine);

@@ -152,6 +152,22 @@ TEST_F(ServerSkeletonTest, CorruptSidecarsCacheNothingAndGiveNoSkeletonTimeline)
     skeleton.UpdateAnimation(0);
 }
 
+// Every record is counted, so a file cut at any byte short of its end is refused whole, and
+// the parse leaves no half-read animation behind.
+TEST_F(ServerSkeletonTest, EveryTruncationOfASidecarIsRefused)
+{
+    const std::vector<unsigned char> good = AttackAndStand().bytes();
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        const std::vector<unsigned char> part(good.begin(), good.begin() + cut);
+        SpineMetaData data;
+        data.animations["stale"];
+        std::string error;
+        EXPECT_FALSE(SpineMetaData::Parse(part.data(), part.size(), data, error)) << "cut at " << cut;
+        EXPECT_TRUE(data.animations.empty()) << "cut at " << cut;
+        EXPECT_FALSE(error.empty()) << "cut at " << cut;
+    }
+}
+
 TEST_F(ServerSkeletonTest, SidecarPathEndsAtTheFirstSkel)
 {
     EXPECT_EQ(CServerProxyAnimation::SidecarPathOf("PXBody/a/a.skel"), "PXBody/a/a.metadata");
@@ -183,8 +199,9 @@ TEST_P(ServerSkeletonClockTest, EventsFireOnTheUpdateAfterTheClockReachesThem)
     for (size_t update = 1; update <= c.frames.size(); ++update) {
         skeleton.UpdateAnimation(c.speed);
         EXPECT_EQ(skeleton.GetProxy()->GetCurrentFrame(), c.frames[update - 1]) << "update " << update;
-        if (update == 1)
+        if (update == 1) {
             EXPECT_EQ(skeleton.log, std::vector<std::string>{"Event_attackframe"});
+        }
         if (completedOn == 0 && !skeleton.log.empty() && skeleton.log.back() == "complete")
             completedOn = static_cast<int>(update);
     }

@@ -114,3 +114,20 @@ TEST(BattleHelpers, ClampToInt32Saturates)
     for (const auto& c : cases)
         EXPECT_EQ(ClampToInt32(c.in), c.out) << c.in;
 }
+
+TEST(BattleHelpers, WideArithmeticSaturatesAndNeverDividesByZero)
+{
+    const struct {
+        int64_t a, b, d;
+        int64_t mulDiv;
+    } cases[] = {
+        {7, 3, 2, 10},           {-7, 3, 2, -10},                 {INT64_MAX, 10000, 10000, INT64_MAX},
+        {INT64_MAX, 2, 1, INT64_MAX}, {INT64_MIN, 2, 1, INT64_MIN}, {INT64_MIN, -1, 1, INT64_MAX},
+        {5, 5, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaturatedMulDiv(c.a, c.b, c.d), c.mulDiv) << c.a << " " << c.b << " " << c.d;
+    EXPECT_EQ(SaturatedAdd(INT64_MAX, 1), INT64_MAX);
+    EXPECT_EQ(SaturatedAdd(INT64_MIN, -1), INT64_MIN);
+    EXPECT_EQ(SaturatedAdd(-3, 5), 2);
+}

@@ -12,17 +12,6 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
-int64_t Saturated(Wide value)
-{
-    if (value > Wide(INT64_MAX))
-        return INT64_MAX;
-    if (value < Wide(INT64_MIN))
-        return INT64_MIN;
-    return static_cast<int64_t>(value);
-}
-
 struct TypeValue {
     int32_t type;
     uint64_t value;
@@ -219,7 +208,7 @@ void InterfaceBuffManager::ShowAddBuffTips(InterfaceBaseCharacter* unit, int32_t
 
 int64_t InterfaceBuffManager::EffectChance(const EffectBase& effect, int32_t level, int64_t bonus)
 {
-    return Saturated(Wide(effect.m_baseChance) + Wide(level) * effect.m_levelChance + bonus);
+    return SaturateToInt64(WideInt(effect.m_baseChance) + WideInt(level) * effect.m_levelChance + bonus);
 }
 
 std::vector<DamageRule> InterfaceBuffManager::ScaleRules(const std::vector<DamageRule>& rules,
@@ -227,10 +216,10 @@ std::vector<DamageRule> InterfaceBuffManager::ScaleRules(const std::vector<Damag
 {
     std::vector<DamageRule> out = rules;
     for (size_t i = 0; i < out.size() && i < perLevel.size(); ++i) {
-        out[i].flat = Saturated(Wide(out[i].flat) + Wide(level) * perLevel[i].flat);
-        out[i].percent = Saturated(Wide(out[i].percent) + Wide(level) * perLevel[i].percent);
-        out[i].hpPercent = Saturated(Wide(out[i].hpPercent) + Wide(level) * perLevel[i].hpPercent);
-        out[i].refPercent = Saturated(Wide(out[i].refPercent) + Wide(level) * perLevel[i].refPercent);
+        out[i].flat = SaturateToInt64(WideInt(out[i].flat) + WideInt(level) * perLevel[i].flat);
+        out[i].percent = SaturateToInt64(WideInt(out[i].percent) + WideInt(level) * perLevel[i].percent);
+        out[i].hpPercent = SaturateToInt64(WideInt(out[i].hpPercent) + WideInt(level) * perLevel[i].hpPercent);
+        out[i].refPercent = SaturateToInt64(WideInt(out[i].refPercent) + WideInt(level) * perLevel[i].refPercent);
     }
     return out;
 }
@@ -273,7 +262,7 @@ void InterfaceBuffManager::AddBuff(uint32_t unitId, uint32_t mainTargetId, int32
     int64_t chance = EffectChance(*effect, level, caster ? caster->GetRealBuffHappenRate() : 0);
     if (type == EffectType::kSideChange && unit->GetLevel() > level) {
         const int64_t perLevel = effect->m_rules.empty() ? 0 : effect->m_rules[0].flat;
-        const int64_t d = Saturated(Wide(unit->GetLevel() - level) * perLevel);
+        const int64_t d = SaturateToInt64(WideInt(unit->GetLevel() - level) * perLevel);
         chance = d < chance ? chance - d : 0;
         if (!effect->m_secondRules.empty() && chance < effect->m_secondRules[0].flat)
             chance = effect->m_secondRules[0].flat;
@@ -340,7 +329,7 @@ void InterfaceBuffManager::AddBuff(uint32_t unitId, uint32_t mainTargetId, int32
     record->m_vecSecondRules = ScaleRules(effect->m_secondRules, effect->m_secondLevelRules, level);
     if (!noAttrChange)
         record->m_vecAttrChanges = effect->m_attrChanges;
-    record->m_nDuration = ClampToInt32(Saturated(Wide(effect->m_baseDuration) + Wide(level) * effect->m_levelDuration));
+    record->m_nDuration = ClampToInt32(SaturateToInt64(WideInt(effect->m_baseDuration) + WideInt(level) * effect->m_levelDuration));
     // Soul skills are of kind 6.
     if (skill && skill->m_kind == SkillKind::kAnywhere && soulId > 0)
         if (const ZhanHunData* soul = g_Config.GetZhanHunData(soulId, soulLevel))

@@ -21,28 +21,6 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
-int64_t Sat(Wide value)
-{
-    if (value > Wide(INT64_MAX))
-        return INT64_MAX;
-    if (value < Wide(INT64_MIN))
-        return INT64_MIN;
-    return static_cast<int64_t>(value);
-}
-
-// a x b / d truncated toward zero, 0 when d is 0.
-int64_t MulDiv(int64_t a, int64_t b, int64_t d)
-{
-    return d == 0 ? 0 : Sat(Wide(a) * Wide(b) / Wide(d));
-}
-
-int64_t Add(int64_t a, int64_t b)
-{
-    return Sat(Wide(a) + Wide(b));
-}
-
 const DamageRule* First(const std::vector<DamageRule>& rules)
 {
     return rules.empty() ? nullptr : &rules[0];
@@ -93,11 +71,11 @@ void InterfaceBuffManager::ChangeAttrByTypeDetail(InterfaceBaseCharacter* unit, 
     if (!tips)
         return;
     const int64_t base = type == kAttrMissRate ? record->base.nMissRate : record->base.GetByKind(type);
-    const int64_t delta = Sat(Wide(sign) * Add(rule.flat, MulDiv(rule.percent, base, 10000)));
+    const int64_t delta = SaturateToInt64(WideInt(sign) * SaturatedAdd(rule.flat, SaturatedMulDiv(rule.percent, base, 10000)));
     if (type == kAttrMissRate)
-        record->current.nMissRate = ClampToInt32(Add(record->current.nMissRate, delta));
+        record->current.nMissRate = ClampToInt32(SaturatedAdd(record->current.nMissRate, delta));
     else
-        record->current.SetByKind(type, Add(record->current.GetByKind(type), delta));
+        record->current.SetByKind(type, SaturatedAdd(record->current.GetByKind(type), delta));
     if (!passive && hero && sign != 0)
         ShowTypeTips(unit, sign > 0 ? tips->up : tips->down, 0);
 }
@@ -175,13 +153,13 @@ int64_t InterfaceBuffManager::StartBuff(uint32_t holderId, uint32_t mainTargetId
             DealAreaDamage(holder, effectId, casterId, *r1, ref, attackers, sum);
         break;
     case EffectType::kThresholdHit:
-        if (r1 && s1 && holder->GetHp() < MulDiv(maxHp, s1->hpPercent, 10000)) {
+        if (r1 && s1 && holder->GetHp() < SaturatedMulDiv(maxHp, s1->hpPercent, 10000)) {
             sum += DealBuffDamage(casterId, holderId, *r1, DamagetResult::kHit, ref, attackers);
             ShowTypeTips(FindUnit(casterId), kTipThreshold, 0);
         }
         break;
     case EffectType::kExecute:
-        if (r1 && mgr && holder->GetHp() < MulDiv(maxHp, r1->hpPercent, 10000)) {
+        if (r1 && mgr && holder->GetHp() < SaturatedMulDiv(maxHp, r1->hpPercent, 10000)) {
             mgr->PXReduceHp(DamagetResult::kPlain, holder->GetHp(), holderId, casterId, 0.0f, true);
             ShowTypeTips(FindUnit(casterId), kTipExecute, 0);
         }
@@ -206,7 +184,7 @@ int64_t InterfaceBuffManager::StartBuff(uint32_t holderId, uint32_t mainTargetId
     case EffectType::kAngerUp:
     case EffectType::kAngerDown:
         if (r1) {
-            const int64_t h = Add(MulDiv(holder->GetAngerMax(), r1->percent, 10000), r1->flat);
+            const int64_t h = SaturatedAdd(SaturatedMulDiv(holder->GetAngerMax(), r1->percent, 10000), r1->flat);
             holder->ChangeAnger(ClampToInt32(type == EffectType::kAngerUp ? h : -h), false);
             if (!passive)
                 ShowTypeTips(holder, type == EffectType::kAngerUp ? kTipAngerUp : kTipAngerDown, 0);
@@ -217,7 +195,7 @@ int64_t InterfaceBuffManager::StartBuff(uint32_t holderId, uint32_t mainTargetId
     case EffectType::kShield:
     case EffectType::kBurstShield:
         if (r1) {
-            const int64_t capacity = Add(r1->flat, MulDiv(r1->percent, maxHp, 10000));
+            const int64_t capacity = SaturatedAdd(r1->flat, SaturatedMulDiv(r1->percent, maxHp, 10000));
             r1->flat = capacity;
             r1->refPercent = capacity;
         }
@@ -225,13 +203,13 @@ int64_t InterfaceBuffManager::StartBuff(uint32_t holderId, uint32_t mainTargetId
     case EffectType::kHealByMaximum:
         if (r1 && mgr) {
             const int64_t amount =
-                Add(Add(MulDiv(r1->percent, maxHp, 10000), MulDiv(r1->hpPercent, maxHp, 10000)), r1->flat);
+                SaturatedAdd(SaturatedAdd(SaturatedMulDiv(r1->percent, maxHp, 10000), SaturatedMulDiv(r1->hpPercent, maxHp, 10000)), r1->flat);
             mgr->PXReduceHp(DamagetResult::kHeal, -amount, holderId, holderId, 0.0f, true);
         }
         break;
     case EffectType::kSharedHeal:
         if (r1 && mgr) {
-            const int64_t total = Add(MulDiv(ref, r1->percent, 10000), r1->flat);
+            const int64_t total = SaturatedAdd(SaturatedMulDiv(ref, r1->percent, 10000), r1->flat);
             std::vector<uint32_t> allies;
             for (const auto& entry : mgr->GetHeroSet()) {
                 InterfaceBaseCharacter* ally = FindUnit(entry.first);
@@ -292,29 +270,29 @@ int64_t InterfaceBuffManager::StartBuff(uint32_t holderId, uint32_t mainTargetId
         break;
     case EffectType::kHealCaster:
         if (r1 && mgr) {
-            const int64_t amount = Add(r1->flat, MulDiv(ref, r1->percent, 10000));
+            const int64_t amount = SaturatedAdd(r1->flat, SaturatedMulDiv(ref, r1->percent, 10000));
             mgr->PXReduceHp(DamagetResult::kHeal, -amount, casterId, casterId, 0.0f, true);
         }
         break;
     case EffectType::kBuffRate:
         if (r1 && s1)
             holder->SetRealBuffHappenRate(
-                ClampToInt32(Add(Add(holder->GetRealBuffHappenRate(), r1->flat), -s1->flat)));
+                ClampToInt32(SaturatedAdd(SaturatedAdd(holder->GetRealBuffHappenRate(), r1->flat), -s1->flat)));
         break;
     case EffectType::kAngerBonus:
         if (r1 && s1) {
             holder->SetRealAngerAddAbsolute(
-                ClampToInt32(Add(Add(holder->GetRealAngerAddAbsolute(), r1->flat), -s1->flat)));
+                ClampToInt32(SaturatedAdd(SaturatedAdd(holder->GetRealAngerAddAbsolute(), r1->flat), -s1->flat)));
             holder->SetRealAngerAddPercent(
-                ClampToInt32(Add(Add(holder->GetRealAngerAddPercent(), r1->percent), -s1->percent)));
+                ClampToInt32(SaturatedAdd(SaturatedAdd(holder->GetRealAngerAddPercent(), r1->percent), -s1->percent)));
         }
         break;
     case EffectType::kRaiseMaxHp: {
         InterfaceGameMap* map = GetFitGameMap();
         if (r1 && map && map->GetBattleType() == kBattleTypeRaiseMaxHp) {
-            const int64_t m = Add(r1->flat, MulDiv(r1->percent, maxHp, 10000));
-            holder->SetHpMax(Add(maxHp, m));
-            holder->SetHp(Add(holder->GetHp(), m));
+            const int64_t m = SaturatedAdd(r1->flat, SaturatedMulDiv(r1->percent, maxHp, 10000));
+            holder->SetHpMax(SaturatedAdd(maxHp, m));
+            holder->SetHp(SaturatedAdd(holder->GetHp(), m));
         }
         break;
     }
@@ -476,7 +454,7 @@ void InterfaceBuffManager::ChangeDurations(uint32_t holderId, const DamageRule& 
         if (debuffsOnly ? !IsDebuff(record->m_nEffectId) : !IsBuff(record->m_nEffectId))
             continue;
         const int64_t duration =
-            gain ? Add(record->m_nDuration, seconds) : std::max<int64_t>(0, Add(record->m_nDuration, -seconds));
+            gain ? SaturatedAdd(record->m_nDuration, seconds) : std::max<int64_t>(0, SaturatedAdd(record->m_nDuration, -seconds));
         record->m_nDuration = ClampToInt32(duration);
     }
 }
@@ -527,14 +505,14 @@ void InterfaceBuffManager::EndBuffAction(uint32_t unitId, BuffData& record, bool
     case EffectType::kBuffRate:
         if (r1 && s1)
             holder->SetRealBuffHappenRate(
-                ClampToInt32(Add(Add(holder->GetRealBuffHappenRate(), -r1->flat), s1->flat)));
+                ClampToInt32(SaturatedAdd(SaturatedAdd(holder->GetRealBuffHappenRate(), -r1->flat), s1->flat)));
         break;
     case EffectType::kAngerBonus:
         if (r1 && s1) {
             holder->SetRealAngerAddAbsolute(
-                ClampToInt32(Add(Add(holder->GetRealAngerAddAbsolute(), -r1->flat), s1->flat)));
+                ClampToInt32(SaturatedAdd(SaturatedAdd(holder->GetRealAngerAddAbsolute(), -r1->flat), s1->flat)));
             holder->SetRealAngerAddPercent(
-                ClampToInt32(Add(Add(holder->GetRealAngerAddPercent(), -r1->percent), s1->percent)));
+                ClampToInt32(SaturatedAdd(SaturatedAdd(holder->GetRealAngerAddPercent(), -r1->percent), s1->percent)));
         }
         break;
     default:
@@ -550,7 +528,7 @@ void InterfaceBuffManager::BurstShield(InterfaceBaseCharacter* holder, uint32_t 
     InterfaceBaseCharacter* caster = FindUnit(casterId);
     if (!mgr || !caster)
         return;
-    const int64_t absorbed = Add(rules[0].refPercent, -rules[0].flat);
+    const int64_t absorbed = SaturatedAdd(rules[0].refPercent, -rules[0].flat);
     std::vector<uint32_t> enemies;
     for (const auto& entry : mgr->GetCharacterMap()) {
         InterfaceBaseCharacter* unit = entry.second;
@@ -561,7 +539,7 @@ void InterfaceBuffManager::BurstShield(InterfaceBaseCharacter* holder, uint32_t 
     if (enemies.empty())
         return;
     const int64_t amount =
-        Add(MulDiv(absorbed, secondRules[0].percent, 10000), secondRules[0].flat) / int64_t(enemies.size());
+        SaturatedAdd(SaturatedMulDiv(absorbed, secondRules[0].percent, 10000), secondRules[0].flat) / int64_t(enemies.size());
     for (uint32_t id : enemies)
         mgr->PXReduceHp(DamagetResult::kEffectSkillHit, amount, id, casterId, 0.0f, true);
     ShowTypeTips(holder, kTipBurst, 0);
@@ -588,9 +566,9 @@ int64_t InterfaceBuffManager::DealReCalDamage(uint32_t attackerId, uint32_t targ
         const DamageRule* s1 = First(record->m_vecSecondRules);
         if (!subject || !r1 || !s1 || subject->GetHpMax() == 0 || r1->hpPercent == 0)
             continue;
-        const int64_t lost = MulDiv(subject->GetHpMax() - subject->GetHp(), 10000, subject->GetHpMax());
+        const int64_t lost = SaturatedMulDiv(subject->GetHpMax() - subject->GetHp(), 10000, subject->GetHpMax());
         const int64_t steps = lost / r1->hpPercent;
-        damage = Add(damage, Sat(Wide(steps) * Add(s1->flat, MulDiv(given, s1->percent, 10000))));
+        damage = SaturatedAdd(damage, SaturateToInt64(WideInt(steps) * SaturatedAdd(s1->flat, SaturatedMulDiv(given, s1->percent, 10000))));
     }
     return damage;
 }
@@ -613,7 +591,7 @@ int64_t InterfaceBuffManager::DealAdjustDamage(uint32_t holderId, int64_t damage
             r1.flat = 0;
             record->m_nDuration = 0;
         } else if (record->m_nType == EffectType::kReduceShield) {
-            const int64_t absorbed = Add(MulDiv(damage, r1.percent, 10000), r1.flat);
+            const int64_t absorbed = SaturatedAdd(SaturatedMulDiv(damage, r1.percent, 10000), r1.flat);
             if (damage <= absorbed) {
                 ShowTypeTips(holder, kTipAbsorbed, ClampToInt32(damage));
                 return 0;
@@ -639,7 +617,7 @@ void InterfaceBuffManager::DealReturnDamage(uint32_t targetId, uint32_t attacker
     if (!record || record->m_vecRules.empty() || !mgr)
         return;
     const DamageRule& r1 = record->m_vecRules[0];
-    const int64_t amount = Add(r1.flat, MulDiv(damage, r1.percent, 10000));
+    const int64_t amount = SaturatedAdd(r1.flat, SaturatedMulDiv(damage, r1.percent, 10000));
     mgr->PXReduceHp(DamagetResult::kPlain, amount, attackerId, targetId, 0.0f, true);
 }
 
@@ -692,13 +670,13 @@ void InterfaceBuffManager::DealCrazyEye(uint32_t unitId, int64_t maxHp, int64_t 
     const int64_t per = record->m_vecSecondRules[0].hpPercent;
     if (maxHp == 0 || per == 0)
         return;
-    const int64_t oldStep = MulDiv(oldHp, 10000, maxHp) / per;
-    const int64_t newStep = MulDiv(newHp, 10000, maxHp) / per;
+    const int64_t oldStep = SaturatedMulDiv(oldHp, 10000, maxHp) / per;
+    const int64_t newStep = SaturatedMulDiv(newHp, 10000, maxHp) / per;
     if (newStep >= oldStep)
         return;
     const int64_t steps = oldStep - newStep;
     ChangeAttrByBuff(unit, record->m_vecRules, record->m_vecAttrChanges, steps, record->m_bPassive, false);
-    record->m_nCrazyEyeSteps = ClampToInt32(Add(record->m_nCrazyEyeSteps, steps));
+    record->m_nCrazyEyeSteps = ClampToInt32(SaturatedAdd(record->m_nCrazyEyeSteps, steps));
 }
 
 // ---------------------------------------------------------------- anger and action hooks

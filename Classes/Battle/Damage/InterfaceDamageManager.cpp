@@ -20,29 +20,6 @@ namespace {
 // The copy that never shows the forced-target hint.
 constexpr int kNoForceHintCopy = 1000;
 
-__extension__ typedef __int128 Wide;
-
-int64_t SaturatedInt64(Wide value)
-{
-    if (value > Wide(INT64_MAX))
-        return INT64_MAX;
-    if (value < Wide(INT64_MIN))
-        return INT64_MIN;
-    return static_cast<int64_t>(value);
-}
-
-// a x b / d, truncated toward zero, with the product taken wide so that outside data cannot
-// make it overflow; d must not be 0.
-int64_t MulDiv(int64_t a, int64_t b, int64_t d)
-{
-    return SaturatedInt64(Wide(a) * Wide(b) / Wide(d));
-}
-
-int64_t Add(int64_t a, int64_t b)
-{
-    return SaturatedInt64(Wide(a) + Wide(b));
-}
-
 // A record is cleared to zero everywhere (an AttrDetail's own Clear keeps an anger maximum,
 // which a weather share must not carry).
 AttrDetail ZeroAttr()
@@ -59,10 +36,10 @@ DamageRule SkillRule(const SkillBase& skill, int level, unsigned ruleIndex)
     DamageRule rule = skill.m_baseRule;
     if (!skill.m_ruleList.empty())
         rule = skill.m_ruleList[std::min<size_t>(ruleIndex, skill.m_ruleList.size() - 1)];
-    rule.flat = Add(rule.flat, SaturatedInt64(Wide(level) * skill.m_levelRule.flat));
-    rule.percent = Add(rule.percent, SaturatedInt64(Wide(level) * skill.m_levelRule.percent));
-    rule.hpPercent = Add(rule.hpPercent, SaturatedInt64(Wide(level) * skill.m_levelRule.hpPercent));
-    rule.refPercent = Add(rule.refPercent, SaturatedInt64(Wide(level) * skill.m_levelRule.refPercent));
+    rule.flat = SaturatedAdd(rule.flat, SaturateToInt64(WideInt(level) * skill.m_levelRule.flat));
+    rule.percent = SaturatedAdd(rule.percent, SaturateToInt64(WideInt(level) * skill.m_levelRule.percent));
+    rule.hpPercent = SaturatedAdd(rule.hpPercent, SaturateToInt64(WideInt(level) * skill.m_levelRule.hpPercent));
+    rule.refPercent = SaturatedAdd(rule.refPercent, SaturateToInt64(WideInt(level) * skill.m_levelRule.refPercent));
     return rule;
 }
 
@@ -228,7 +205,7 @@ void InterfaceDamageManager::ChangerAttrByWeather(AttrDetail& delta, const AttrD
             continue;
         const int64_t flat = adjustment.second.m_value1;
         const int64_t percent = adjustment.second.m_value2;
-        delta.SetByKind(kind, Add(flat, MulDiv(percent, base.GetByKind(kind), 10000)));
+        delta.SetByKind(kind, SaturatedAdd(flat, SaturatedMulDiv(percent, base.GetByKind(kind), 10000)));
     }
 }
 
@@ -244,19 +221,19 @@ DamagetResult InterfaceDamageManager::DamageFunction(int64_t attack, int64_t def
                                                      int64_t damageReduction)
 {
     // Chances, in ten-thousandths.
-    const int64_t critEdge = Add(critRate, -anticrit);
-    int64_t crit = critEdge < -999 ? 0 : Add(critEdge, 1000);
+    const int64_t critEdge = SaturatedAdd(critRate, -anticrit);
+    int64_t crit = critEdge < -999 ? 0 : SaturatedAdd(critEdge, 1000);
     int64_t miss = missRate;
     int64_t block = 0;
     if (miss > 10000) {
         miss = 10000;
         crit = 0;
     } else {
-        block = std::max<int64_t>(0, Add(blockRate, -breakArmRate));
-        if (Add(miss, block) > 10000) {
+        block = std::max<int64_t>(0, SaturatedAdd(blockRate, -breakArmRate));
+        if (SaturatedAdd(miss, block) > 10000) {
             block = 10000 - miss;
             crit = 0;
-        } else if (Add(Add(miss, block), crit) > 10000) {
+        } else if (SaturatedAdd(SaturatedAdd(miss, block), crit) > 10000) {
             crit = 10000 - miss - block;
         }
     }
@@ -269,26 +246,26 @@ DamagetResult InterfaceDamageManager::DamageFunction(int64_t attack, int64_t def
         result.code = DamagetResult::kDodged;
         return result;
     }
-    if (roll < Add(miss, block))
+    if (roll < SaturatedAdd(miss, block))
         result.code = DamagetResult::kBlocked;
-    else if (roll < Add(Add(miss, block), crit))
+    else if (roll < SaturatedAdd(SaturatedAdd(miss, block), crit))
         result.code = DamagetResult::kCritical;
 
-    const int64_t rate = std::max<int64_t>(100, Add(Add(10000, damageRate), -reductionRate));
-    int64_t base = MulDiv(std::max<int64_t>(0, Add(attack, -defence)), rate, 10000);
+    const int64_t rate = std::max<int64_t>(100, SaturatedAdd(SaturatedAdd(10000, damageRate), -reductionRate));
+    int64_t base = SaturatedMulDiv(std::max<int64_t>(0, SaturatedAdd(attack, -defence)), rate, 10000);
     base = std::max(base, attack / 100);
-    int64_t v = Add(MulDiv(base, percent, 10000), flat);
-    v = MulDiv(v, Add(Add(10000, damageAddition), -damageReduction), 10000);
+    int64_t v = SaturatedAdd(SaturatedMulDiv(base, percent, 10000), flat);
+    v = SaturatedMulDiv(v, SaturatedAdd(SaturatedAdd(10000, damageAddition), -damageReduction), 10000);
     int64_t amount = std::max<int64_t>(1, ClampToInt32(v));
 
     if (result.code == DamagetResult::kBlocked) {
         // A block strength of -10000 or below would divide by zero or turn the hit around:
         // such a block reduces nothing.
-        const int64_t divisor = Add(10000, blockStrength);
+        const int64_t divisor = SaturatedAdd(10000, blockStrength);
         if (divisor > 0)
-            amount = ClampToInt32(MulDiv(amount, 5000, divisor));
+            amount = ClampToInt32(SaturatedMulDiv(amount, 5000, divisor));
     } else if (result.code == DamagetResult::kCritical) {
-        amount = ClampToInt32(MulDiv(amount, Add(20000, critStrength), 10000));
+        amount = ClampToInt32(SaturatedMulDiv(amount, SaturatedAdd(20000, critStrength), 10000));
     }
     result.value = static_cast<int32_t>(amount);
     return result;
@@ -297,8 +274,8 @@ DamagetResult InterfaceDamageManager::DamageFunction(int64_t attack, int64_t def
 DamagetResult InterfaceDamageManager::CureFunction(int64_t attack, int64_t percent, int64_t flat,
                                                    int64_t cureAdd, int64_t cureReduce)
 {
-    int64_t v = Add(MulDiv(attack, percent, 10000), flat);
-    v = MulDiv(v, Add(Add(10000, cureAdd), -cureReduce), 10000);
+    int64_t v = SaturatedAdd(SaturatedMulDiv(attack, percent, 10000), flat);
+    v = SaturatedMulDiv(v, SaturatedAdd(SaturatedAdd(10000, cureAdd), -cureReduce), 10000);
     DamagetResult result;
     result.value = ClampToInt32(v);
     result.code = DamagetResult::kHeal;
@@ -333,10 +310,10 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
         AttrDetail& avg = pooled ? pooled->current : average;
         avg = ZeroAttr();
         const int64_t count = static_cast<int64_t>(attackerIds->size());
-        Wide life = 0;
-        Wide curLife = 0;
-        Wide slots[AttrDetail::kSlotCount] = {};
-        Wide army[3] = {};
+        WideInt life = 0;
+        WideInt curLife = 0;
+        WideInt slots[AttrDetail::kSlotCount] = {};
+        WideInt army[3] = {};
         for (uint32_t id : *attackerIds) {
             const CharFightAttribute* record = GetFightAttr(id);
             if (!record)
@@ -349,20 +326,20 @@ DamagetResult InterfaceDamageManager::CalFightDamage(uint32_t attackerId, uint32
             army[1] += record->current.nArmyType;
             army[2] += record->current.nArmyLevel;
         }
-        avg._xLife = SaturatedInt64(life / count);
-        avg._xCurLife = SaturatedInt64(curLife / count);
+        avg._xLife = SaturateToInt64(life / count);
+        avg._xCurLife = SaturateToInt64(curLife / count);
         for (int i = 0; i < AttrDetail::kSlotCount; ++i)
-            *avg.Slot(i) = ClampToInt32(SaturatedInt64(slots[i] / count));
-        avg.nArmyStar = ClampToInt32(SaturatedInt64(army[0] / count));
-        avg.nArmyType = ClampToInt32(SaturatedInt64(army[1] / count));
-        avg.nArmyLevel = ClampToInt32(SaturatedInt64(army[2] / count));
+            *avg.Slot(i) = ClampToInt32(SaturateToInt64(slots[i] / count));
+        avg.nArmyStar = ClampToInt32(SaturateToInt64(army[0] / count));
+        avg.nArmyType = ClampToInt32(SaturateToInt64(army[1] / count));
+        avg.nArmyLevel = ClampToInt32(SaturateToInt64(army[2] / count));
         attacker = &avg;
     }
     const AttrDetail& a = *attacker;
     const AttrDetail& t = targetRecord->current;
 
-    const int64_t flat = ClampToInt32(Add(Add(rule.flat, MulDiv(refValue, rule.refPercent, 10000)),
-                                            MulDiv(rule.hpPercent, t._xLife, 10000)));
+    const int64_t flat = ClampToInt32(SaturatedAdd(SaturatedAdd(rule.flat, SaturatedMulDiv(refValue, rule.refPercent, 10000)),
+                                            SaturatedMulDiv(rule.hpPercent, t._xLife, 10000)));
 
     InterfaceBaseCharacter* targetUnit = mgr ? mgr->FindPXCharacterByID(targetId) : nullptr;
     InterfaceBaseCharacter* attackerUnit = mgr ? mgr->FindPXCharacterByID(attackerId) : nullptr;
@@ -453,8 +430,8 @@ DamagetResult InterfaceDamageManager::CalLianXieDamage(const std::vector<uint32_
     int64_t damageRate = 0;
     for (uint32_t id : attackerIds) {
         if (const CharFightAttribute* record = GetFightAttr(id)) {
-            attack = Add(attack, record->current.nAttack);
-            damageRate = Add(damageRate, record->current.nDamageRate);
+            attack = SaturatedAdd(attack, record->current.nAttack);
+            damageRate = SaturatedAdd(damageRate, record->current.nDamageRate);
         }
     }
     const CharFightAttribute* targetRecord = GetFightAttr(targetId);
@@ -466,16 +443,16 @@ DamagetResult InterfaceDamageManager::CalLianXieDamage(const std::vector<uint32_
     if (!skill->m_ruleList.empty())
         rule = skill->m_ruleList[std::min<size_t>(ruleIndex, skill->m_ruleList.size() - 1)];
     const DamageRule& perLevel = skill->m_levelRule;
-    const int64_t percent = Add(rule.percent, SaturatedInt64(Wide(level) * perLevel.percent));
-    const int64_t hpPercent = Add(rule.hpPercent, SaturatedInt64(Wide(level) * perLevel.hpPercent));
-    const int64_t flat = ClampToInt32(Add(Add(rule.flat, SaturatedInt64(Wide(level) * perLevel.flat)),
-                                            MulDiv(hpPercent, t._xLife, 10000)));
+    const int64_t percent = SaturatedAdd(rule.percent, SaturateToInt64(WideInt(level) * perLevel.percent));
+    const int64_t hpPercent = SaturatedAdd(rule.hpPercent, SaturateToInt64(WideInt(level) * perLevel.hpPercent));
+    const int64_t flat = ClampToInt32(SaturatedAdd(SaturatedAdd(rule.flat, SaturateToInt64(WideInt(level) * perLevel.flat)),
+                                            SaturatedMulDiv(hpPercent, t._xLife, 10000)));
 
     InterfaceCharacterMgr* mgr = GetFitCharMgr();
     if (isCure) {
         result.isCure = true;
-        const int64_t v = MulDiv(Add(MulDiv(attack, percent, 10000), flat),
-                                 Add(Add(10000, t.nCureAdd), -int64_t(t.nCureReduce)), 10000);
+        const int64_t v = SaturatedMulDiv(SaturatedAdd(SaturatedMulDiv(attack, percent, 10000), flat),
+                                 SaturatedAdd(SaturatedAdd(10000, t.nCureAdd), -int64_t(t.nCureReduce)), 10000);
         result.code = DamagetResult::kHeal;
         result.value = ClampToInt32(v);
         if (v >= 1 && mgr)
@@ -485,10 +462,10 @@ DamagetResult InterfaceDamageManager::CalLianXieDamage(const std::vector<uint32_
 
     const int64_t averageRate = damageRate / static_cast<int64_t>(attackerIds.size());
     const int64_t base = std::max(attack / 100,
-                                  MulDiv(attack, Add(Add(10000, averageRate), -int64_t(t.nReductionRate)), 10000));
+                                  SaturatedMulDiv(attack, SaturatedAdd(SaturatedAdd(10000, averageRate), -int64_t(t.nReductionRate)), 10000));
     const int64_t amount =
-        ClampToInt32(MulDiv(Add(MulDiv(base, percent, 10000), flat),
-                              Add(Add(10000, t.nDamageAddition), -int64_t(t.nDamageReduction)), 10000));
+        ClampToInt32(SaturatedMulDiv(SaturatedAdd(SaturatedMulDiv(base, percent, 10000), flat),
+                              SaturatedAdd(SaturatedAdd(10000, t.nDamageAddition), -int64_t(t.nDamageReduction)), 10000));
     if (amount > 0 && mgr) {
         const std::pair<bool, int64_t> reduced =
             mgr->PXReduceHp(DamagetResult::kEffectSkillHit, amount, targetId, 0, 0.0f, true);

@@ -50,6 +50,19 @@ int32_t RowZorder(int y, int side)
     return ClampToInt32(int64_t(GCONST.CHARACTERZORDER) + layers / 2 - int64_t(y) * layers + side);
 }
 
+// A flight without frames has arrived; one without a placed visual (or in a headless run)
+// arrives by its frame budget alone. True when that decides the step, whose answer is `step`.
+bool StepByBudget(bool headless, const Magic_Show_s* show, int& arrived, int& step)
+{
+    const bool byBudget = show->flightFrames <= 0 || headless || !show->visual || show->visual->IgnorePosition();
+    if (!byBudget)
+        return false;
+    step = show->flightFrames <= 0 || show->frameCounter >= show->flightFrames ? 1 : 0;
+    if (step == 1)
+        arrived = 1;
+    return true;
+}
+
 } // namespace
 
 InterfaceMagicManager::~InterfaceMagicManager() = default;
@@ -299,18 +312,9 @@ NPoint InterfaceMagicManager::FlightTarget(Magic_Show_s* show)
 
 int InterfaceMagicManager::DealMagicFlying(bool headless, Magic_Show_s* show, int& arrived)
 {
-    if (show->flightFrames <= 0) {
-        arrived = 1;
-        return 1;
-    }
-    // Without a placed visual the flight arrives by its frame budget alone, as in a headless run.
-    if (headless || !show->visual || show->visual->IgnorePosition()) {
-        if (show->frameCounter >= show->flightFrames) {
-            arrived = 1;
-            return 1;
-        }
-        return 0;
-    }
+    int step = 0;
+    if (StepByBudget(headless, show, arrived, step))
+        return step;
     const NPoint target = FlightTarget(show);
     const NPoint current = Plus(FlightStart(show), show->moveOffset);
     InterfaceGameMap* map = GetFitGameMap();
@@ -346,17 +350,9 @@ int InterfaceMagicManager::DealMagicFlying(bool headless, Magic_Show_s* show, in
 
 int InterfaceMagicManager::DealBezier(bool headless, Magic_Show_s* show, int& arrived, int speed)
 {
-    if (show->flightFrames <= 0) {
-        arrived = 1;
-        return 1;
-    }
-    if (headless || !show->visual || show->visual->IgnorePosition()) {
-        if (show->frameCounter >= show->flightFrames) {
-            arrived = 1;
-            return 1;
-        }
-        return 0;
-    }
+    int step = 0;
+    if (StepByBudget(headless, show, arrived, step))
+        return step;
     const Magic_Ref_s* ref = show->reference;
     const NPoint start = FlightStart(show);
     const NPoint current = Plus(start, show->moveOffset);

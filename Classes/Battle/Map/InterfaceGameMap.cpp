@@ -498,22 +498,13 @@ bool IsSideHeroDown(InterfaceCharacterMgr* charMgr, int side, int heroId)
     return hero != nullptr && IsDownForGood(hero);
 }
 
-// Sum that saturates instead of overflowing.
-int64_t AddSaturated(int64_t a, int64_t b)
-{
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    return sum;
-}
-
 // current x 10000 / maximum in ten-thousandths; 0 when either sum is 0.
 int HpLeftTenThousandths(int64_t current, int64_t maximum)
 {
     if (current <= 0 || maximum <= 0)
         return 0;
     // current x 10000 in 128 bits: a sum near the 64-bit limit must not wrap.
-    const __int128 scaled = static_cast<__int128>(current) * 10000 / maximum;
+    const WideInt scaled = WideInt(current) * 10000 / maximum;
     return scaled > INT32_MAX ? INT32_MAX : static_cast<int>(scaled);
 }
 
@@ -572,8 +563,8 @@ bool InterfaceGameMap::IsEndConditionMet(int bit)
         InterfaceBaseCharacter* target = charMgr->GetSideHeroByHeroID(1, m_levelData.successTargetLife_ID);
         if (target == nullptr)
             return false;
-        const __int128 limit = static_cast<__int128>(target->GetHpMax()) * m_levelData.successTargetLife_Percent / 100;
-        return static_cast<__int128>(target->GetHp()) < limit;
+        const WideInt limit = WideInt(target->GetHpMax()) * m_levelData.successTargetLife_Percent / 100;
+        return WideInt(target->GetHp()) < limit;
     }
     case LevelEndCondition::kOwnBaseDestroyed:
         return IsBaseDead(charMgr, 0);
@@ -622,11 +613,11 @@ void InterfaceGameMap::CalLevelResultInfo()
         if (dead)
             continue;
         if (side == 1) {
-            enemyHp = AddSaturated(enemyHp, unit->GetHp());
-            enemyHpMax = AddSaturated(enemyHpMax, unit->GetHpMax());
+            enemyHp = SaturatedAdd(enemyHp, unit->GetHp());
+            enemyHpMax = SaturatedAdd(enemyHpMax, unit->GetHpMax());
         } else if (side == 0 && unit->IsBeHero()) {
-            selfHp = AddSaturated(selfHp, unit->GetHp());
-            selfHpMax = AddSaturated(selfHpMax, unit->GetHpMax());
+            selfHp = SaturatedAdd(selfHp, unit->GetHp());
+            selfHpMax = SaturatedAdd(selfHpMax, unit->GetHpMax());
         }
     }
 
@@ -993,13 +984,13 @@ bool InterfaceGameMap::HasPlayers() const
 
 void InterfaceGameMap::AddStatistics_NumSelfDamage(int64_t value)
 {
-    m_statSelfDamage = AddSaturated(m_statSelfDamage, value);
+    m_statSelfDamage = SaturatedAdd(m_statSelfDamage, value);
 }
 
 void InterfaceGameMap::AddStatistics_HeroDamage(int side, int heroId, int64_t value)
 {
     int64_t& total = m_heroDamage[side == 0 ? 0 : 1][heroId];
-    total = AddSaturated(total, value);
+    total = SaturatedAdd(total, value);
 }
 
 // ---------------------------------------------------------------- pools

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,20 @@ void GiveTree(InterfaceBaseCharacter* unit, const std::string& name)
         unit->AddBehaviorTree(name);
 }
 
+// The triggers whose key (a wave or a special NPC) has died out fire once: their wave is due.
+template <typename Key>
+void TakeWavesStartedByDeaths(std::map<Key, int>& triggers, const std::set<Key>& dead, std::set<int>& due)
+{
+    for (auto it = triggers.begin(); it != triggers.end();) {
+        if (!dead.count(it->first)) {
+            ++it;
+            continue;
+        }
+        due.insert(it->second);
+        it = triggers.erase(it);
+    }
+}
+
 bool Contains(const std::vector<int>& list, int value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -82,8 +97,7 @@ void ScaleAttr(AttrDetail& attr, int64_t num, int64_t den)
 // Field by field: value x (scale row's value) / 10000.
 void ScaleAttrByRow(AttrDetail& attr, const AttrDetail& scale)
 {
-    __extension__ __int128 life = static_cast<__int128>(attr._xLife) * scale._xLife / 10000;
-    attr._xLife = life > INT64_MAX ? INT64_MAX : life < INT64_MIN ? INT64_MIN : static_cast<int64_t>(life);
+    attr._xLife = SaturatedMulDiv(attr._xLife, scale._xLife, 10000);
     attr._xCurLife = attr._xLife;
     for (int i = 0; i < AttrDetail::kSlotCount; ++i) {
         int32_t* slot = attr.Slot(i);
@@ -163,24 +177,10 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
     }
 
     // 5. NPC waves started by the death of a special NPC.
-    for (auto it = m_specialNpcDeadWave.begin(); it != m_specialNpcDeadWave.end();) {
-        if (!m_deadSpecialNpcs.count(it->first)) {
-            ++it;
-            continue;
-        }
-        npcDue.insert(it->second);
-        it = m_specialNpcDeadWave.erase(it);
-    }
+    TakeWavesStartedByDeaths(m_specialNpcDeadWave, m_deadSpecialNpcs, npcDue);
 
     // 6. NPC waves started when an army wave died out.
-    for (auto it = m_armyWaveDeathNpcWave.begin(); it != m_armyWaveDeathNpcWave.end();) {
-        if (!m_deadArmyWaves.count(it->first)) {
-            ++it;
-            continue;
-        }
-        npcDue.insert(it->second);
-        it = m_armyWaveDeathNpcWave.erase(it);
-    }
+    TakeWavesStartedByDeaths(m_armyWaveDeathNpcWave, m_deadArmyWaves, npcDue);
 
     // 7. Heroes born with an NPC wave.
     if (data.heroborntype == HeroBirthType::kWithNpcWave && data.heroborn_npcborn > 0 &&
@@ -230,14 +230,7 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
     }
 
     // 10. Army waves started when an NPC wave died out.
-    for (auto it = m_npcWaveDeathArmyWave.begin(); it != m_npcWaveDeathArmyWave.end();) {
-        if (!m_deadNpcWaves.count(it->first)) {
-            ++it;
-            continue;
-        }
-        armyDue.insert(it->second);
-        it = m_npcWaveDeathArmyWave.erase(it);
-    }
+    TakeWavesStartedByDeaths(m_npcWaveDeathArmyWave, m_deadNpcWaves, armyDue);
 
     // 11. Heroes born with an army wave.
     if (data.heroborntype == HeroBirthType::kWithArmyWave && data.heroborn_armyborn > 0 &&

@@ -178,6 +178,9 @@ public:
     // magic cast, black screen extended. False with fewer heroes.
     bool OnStartSimpleLinkSkill(int side, const std::vector<std::pair<int32_t, int32_t>>& heroes,
                                 const std::vector<uint32_t>& attackerIds, int32_t skillId, int32_t linkId);
+    // The id a hero takes part in link skills by: a level NPC's general id (race type 1),
+    // otherwise its hero id.
+    static int32_t LinkHeroID(InterfaceBaseCharacter& hero);
     // The participants of a side's running link skill, or null.
     const LianXieActingInfo* GetLinkParticipants(int side, int32_t skillId) const;
     bool IsLinkListChanged() const { return m_linkListChanged; }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "BattleHelpers.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
@@ -301,9 +302,8 @@ void InterfaceCharacterMgr::DealMoundDisappear()
         // The master revives with its share of its maximum hit points.
         master->ChangeState(CHARSTATE_NORMAL);
         master->SetWillReturnLife(false);
-        __extension__ __int128 share = static_cast<__int128>(master->GetHpMax()) * master->GetReliveHp() / 10000;
-        share = std::min<__int128>(std::max<__int128>(share, 0), INT64_MAX);
-        master->ChangeHp(-static_cast<int64_t>(share));
+        const int64_t share = std::max<int64_t>(SaturatedMulDiv(master->GetHpMax(), master->GetReliveHp(), 10000), 0);
+        master->ChangeHp(-share);
         if (!master->IsBeHero()) {
             RemoveMound(mound);
             continue;

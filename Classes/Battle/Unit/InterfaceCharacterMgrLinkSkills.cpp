@@ -28,23 +28,11 @@ namespace {
 // The copy of the tutorial battle, which offers no link skills.
 constexpr int kNoLinkCopy = 1000;
 
-// Trait kinds of trait rules: a condition is the pair (trait kind, trait value).
-namespace LinkTrait {
-constexpr int32_t kJob = 1;
-constexpr int32_t kGender = 2;
-constexpr int32_t kAttackType = 3; // 1 melee, 2 ranged
-constexpr int32_t kCamp = 4;
-} // namespace LinkTrait
-
 // The visual unit of the link skill's cut-in, whose frames add to the black screen.
 constexpr uint16_t kLinkCutInUnit = 50001;
 // Draw order of the link show: the left side's above the right side's.
 constexpr int kLinkZorderLeft = 15;
 constexpr int kLinkZorderRight = 12;
-
-// Kinds of the link table's rules.
-constexpr int32_t kHeroSetRule = 1;
-constexpr int32_t kTraitRule = 2;
 
 int SideIndex(int side)
 {
@@ -123,13 +111,14 @@ void InterfaceCharacterMgr::CalculateLinkSkill(int side)
         InterfaceBaseCharacter* hero = FindPXCharacterByID(entry.first);
         if (!hero || hero->IsLogicDead() || hero->GetOriginalSide() != side)
             continue;
-        const int32_t heroId = hero->GetRaceType() == 1 ? hero->GetWuJiangID() : hero->GetHeroID();
+        const int32_t heroId = LinkHeroID(*hero);
         heroes.push_back(heroId);
         if (const CharBase* base = g_Config.GetCharBase(heroId)) {
-            ++traits[{LinkTrait::kJob, base->m_job}];
-            ++traits[{LinkTrait::kGender, base->m_gender}];
-            ++traits[{LinkTrait::kAttackType, base->IsMelee() ? 1 : 2}];
-            ++traits[{LinkTrait::kCamp, base->m_camp}];
+            for (int32_t kind : LianXieNode::kTraitKinds) {
+                int32_t value = 0;
+                if (LianXieNode::HeroTrait(*base, kind, value))
+                    ++traits[{kind, value}];
+            }
         }
     }
     std::sort(heroes.begin(), heroes.end());
@@ -139,11 +128,11 @@ void InterfaceCharacterMgr::CalculateLinkSkill(int side)
     std::vector<const LianXieNode*> traitRules;
     for (const auto& entry : g_Config.GetLianXieTable()) {
         const LianXieNode& rule = entry.second;
-        if (rule.m_kind == kHeroSetRule) {
+        if (rule.m_kind == LianXieNode::kHeroSet) {
             if (HeroesMeet(rule.m_members, heroes) && record.used.count(rule.m_id) == 0)
                 heroRules.push_back(&rule);
-        } else if (rule.m_kind == kTraitRule && rule.m_members.size() >= 2) {
-            auto count = traits.find({rule.m_members[0], rule.m_members[1]});
+        } else if (rule.HasTraitCondition()) {
+            auto count = traits.find({rule.TraitKind(), rule.TraitValue()});
             if (count != traits.end() && count->second >= rule.m_countThreshold && record.used.count(rule.m_group) == 0)
                 traitRules.push_back(&rule);
         }
@@ -239,7 +228,7 @@ void InterfaceCharacterMgr::PayLinkSkill(int side, int linkId)
     record.energy = std::max(record.energy - rule->m_energyCost, 0);
     record.displayedEnergy = static_cast<float>(record.energy);
     record.cooldownEndFrame = static_cast<int32_t>(int64_t(map->GetMapLevelFrames()) + GCONST.LINKSKILLCD);
-    record.used[rule->m_kind == kTraitRule ? rule->m_group : rule->m_id] = 1;
+    record.used[rule->m_kind == LianXieNode::kTrait ? rule->m_group : rule->m_id] = 1;
     CalculateLinkSkill(side);
 }
 
@@ -261,6 +250,11 @@ void InterfaceCharacterMgr::ClearLianXieData()
     m_link[1] = SideLinkRecord();
     OnUpdateLinkSkill(0);
     m_linkListChanged = true;
+}
+
+int32_t InterfaceCharacterMgr::LinkHeroID(InterfaceBaseCharacter& hero)
+{
+    return hero.GetRaceType() == 1 ? hero.GetWuJiangID() : hero.GetHeroID();
 }
 
 const LianXieActingInfo* InterfaceCharacterMgr::GetLinkParticipants(int side, int32_t skillId) const

@@ -153,6 +153,26 @@ const PriorityCase kPriorityCases[] = {
      0},
     {"BitsNotSetAreNeverChecked", 0, 0x10,
      [](LevelEndTest& t) { t.Base(1, 1).SetDeadFlags(true, false); }, 0},
+    {"EnemyUnitsDeadComesBeforeEnemyHeroesDead", 0x8 | 0x100, 0, [](LevelEndTest&) {}, 0x100},
+    {"ACreepAboutToReturnHoldsEnemyUnitsDead", 0x100, 0,
+     [](LevelEndTest& t) {
+         auto& creep = t.world.AddUnit(1, 1, 100, 100);
+         creep.SetDeadFlags(true, false);
+         creep.SetWillReturnLife(true);
+     },
+     0},
+    {"ACreepWonOverToTheOtherSideStillCountsAsAnEnemy", 0x100, 0,
+     [](LevelEndTest& t) { t.world.AddUnit(1, 1, 100, 100).SetSide(0); }, 0},
+    {"AWaveWithoutRoundsLeftHoldsNothing", 0x100, 0, [](LevelEndTest& t) { t.AddNpcWave(1, 0, {2001}); }, 0x100},
+    {"AWinAndALossInOneStepIsTheWin", 0x200, 0x10 | 0x80,
+     [](LevelEndTest& t) {
+         auto& self = t;
+         self.Base(1, 0).SetDeadFlags(true, false);
+         self.Hero(2, 1, 77, 1000).SetHp(1);
+     },
+     0x200},
+    {"AMissingBaseIsNoDestroyedBase", 0x1 | 0x2, 0x10,
+     [](LevelEndTest& t) { t.Hero(1, 1, 77).SetDeadFlags(true, false); }, 0x2},
 };
 
 class LevelEndPriorityCases : public LevelEndTest, public ::testing::WithParamInterface<PriorityCase> {};

@@ -118,6 +118,10 @@ TEST_F(CharacterMgrLinkSkillTest, TraitRulesKeepOnlyTheHighestThresholdOfACondit
     g_Config.PutLianXieNode(TraitRule(12, 1, 2, 4, 1)); // not met
     g_Config.PutLianXieNode(TraitRule(13, 1, 3, 1, 2)); // no job-3 hero
     g_Config.PutLianXieNode(TraitRule(14, 3, 1, 3, 3)); // three melee heroes
+    // A trait rule whose condition is not a pair can never find its participants.
+    LianXieNode triple = TraitRule(15, 1, 2, 1, 4);
+    triple.m_members.push_back(2);
+    g_Config.PutLianXieNode(triple);
     Hero(21, 0, 2);
     Hero(22, 0, 2);
     Hero(23, 0, 2);
