@@ -24,6 +24,7 @@
 #include "HeadlessBattle.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
+#include "SampleGameData.h"
 #include "MapBlockGrid.h"
 #include "PXBehaviorManager.h"
 
@@ -143,29 +144,11 @@ class SampleBattleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const char* dir = std::getenv("DAWNPIKE_SAMPLE_DATA");
-        if (dir == nullptr)
-            return;
-        s_dataDir = dir;
-        platform::FileUtils::GetInstance().reset();
-        platform::FileUtils::GetInstance().setSearchPaths({s_dataDir});
-        GCONST.Reset();
-        g_Config.Reset();
-        GCONST.init();
-        g_Config.preInit();
-        g_Config.init();
-        g_behaviorMgr.LoadBehaviorFile();
-        InterfaceMagicSpriteMgr::init();
+        s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kBattleData);
     }
     static void TearDownTestSuite()
     {
-        InterfaceMagicSpriteMgr::Clear();
-        CServerMagicSkeleton::ClearPool();
-        CServerProxyAnimation::ClearMetaData();
-        g_behaviorMgr.Clear();
-        g_Config.Reset();
-        GCONST.Reset();
-        platform::FileUtils::GetInstance().reset();
+        testsupport::UnloadSampleGameData();
     }
     void SetUp() override
     {

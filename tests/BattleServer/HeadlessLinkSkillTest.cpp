@@ -22,6 +22,7 @@
 #include "InterfaceCmdMgr.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
+#include "SampleGameData.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
 #include "PXBehaviorManager.h"
@@ -153,29 +154,12 @@ class HeadlessLinkSkillTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const char* dir = std::getenv("DAWNPIKE_SAMPLE_DATA");
-        if (dir == nullptr)
-            return;
-        s_dataDir = dir;
-        platform::FileUtils::GetInstance().reset();
-        platform::FileUtils::GetInstance().setSearchPaths({s_dataDir});
-        GCONST.Reset();
-        g_Config.Reset();
-        GCONST.init();
-        g_Config.preInit();
-        g_Config.init();
-        g_behaviorMgr.LoadBehaviorFile();
-        InterfaceMagicSpriteMgr::init();
+        s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kBattleData);
     }
     static void TearDownTestSuite()
     {
         g_ServerCmdMgr.Clear();
-        InterfaceMagicSpriteMgr::Clear();
-        CServerMagicSkeleton::ClearPool();
-        CServerProxyAnimation::ClearMetaData();
-        g_Config.Reset();
-        GCONST.Reset();
-        platform::FileUtils::GetInstance().reset();
+        testsupport::UnloadSampleGameData();
     }
     void SetUp() override
     {

@@ -12,6 +12,7 @@
 #include "CreationWorld.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "SampleGameData.h"
 
 using namespace testsupport;
 
@@ -24,23 +25,11 @@ class SampleWaveBattleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const char* dir = std::getenv("DAWNPIKE_SAMPLE_DATA");
-        if (dir == nullptr)
-            return;
-        s_dataDir = dir;
-        platform::FileUtils::GetInstance().reset();
-        platform::FileUtils::GetInstance().setSearchPaths({s_dataDir});
-        GCONST.Reset();
-        g_Config.Reset();
-        GCONST.init();
-        g_Config.preInit();
-        g_Config.init();
+        s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kTables);
     }
     static void TearDownTestSuite()
     {
-        g_Config.Reset();
-        GCONST.Reset();
-        platform::FileUtils::GetInstance().reset();
+        testsupport::UnloadSampleGameData();
     }
     void SetUp() override
     {

@@ -1,0 +1,20 @@
+#pragma once
+// The shipped sample game data (DAWNPIKE_SAMPLE_DATA, which CTest sets) loaded into the
+// process-wide tables once for a battle suite, and cleared again after it.
+
+#include <string>
+
+namespace testsupport {
+
+enum class SampleData {
+    kTables,      // the constants and the configuration tables
+    kBattleData,  // the tables, the behaviour designs and the magic definitions
+};
+
+// Loads what `what` names from the sample data and returns its folder; "" (nothing loaded)
+// when DAWNPIKE_SAMPLE_DATA is not set.
+std::string LoadSampleGameData(SampleData what);
+// Clears everything LoadSampleGameData may have loaded, and the caches a battle filled.
+void UnloadSampleGameData();
+
+} // namespace testsupport
