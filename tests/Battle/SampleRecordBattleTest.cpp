@@ -10,14 +10,9 @@
 #include <thread>
 
 #include "BattleAsynStruct.h"
-#include "CServerMagicSkeleton.h"
-#include "CServerProxyAnimation.h"
-#include "ConfigData.h"
 #include "ConstConfig.h"
-#include "FileUtils.h"
-#include "InterfaceMagicSpriteMgr.h"
-#include "PXBehaviorManager.h"
 #include "PXLevelData.h"
+#include "SampleGameData.h"
 #include "ServerBattleTest.h"
 
 namespace {
@@ -38,30 +33,11 @@ std::string Describe(const BattleResult& r)
 
 class SampleRecordBattleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        const char* dir = std::getenv("DAWNPIKE_SAMPLE_DATA");
-        if (dir == nullptr)
-            return;
-        s_dataDir = dir;
-        platform::FileUtils::GetInstance().reset();
-        platform::FileUtils::GetInstance().setSearchPaths({s_dataDir});
-        GCONST.Reset();
-        g_Config.Reset();
-        GCONST.init();
-        g_Config.init();
-        g_behaviorMgr.LoadBehaviorFile();
-    }
+    static void SetUpTestSuite() { s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kBattleData); }
     static void TearDownTestSuite()
     {
         ServerBattleTest::DestroyInstance();
-        InterfaceMagicSpriteMgr::Clear();
-        CServerMagicSkeleton::ClearPool();
-        CServerProxyAnimation::ClearMetaData();
-        g_behaviorMgr.Clear();
-        g_Config.Reset();
-        GCONST.Reset();
-        platform::FileUtils::GetInstance().reset();
+        testsupport::UnloadSampleGameData();
     }
     void SetUp() override
     {
