@@ -271,6 +271,11 @@ int main(int argc, char** argv)
     magicRegressions();
     seed("battle_record", "record", sampleRecord(g_out));
     xmlRegressions("battle_record", "BattleAsynStruct");
+    for (const fs::path& record : samples(data / "battles", ".xml"))
+        seed("battle_run", record.filename().string(), readFile(record));
+    seed("battle_run", "unknown-copy", "<BattleAsynStruct _battleType=\"1\" _copyId=\"424242\"/>");
+    seed("battle_run", "no-level", "<BattleAsynStruct _battleType=\"0\"/>");
+    seed("battle_run", "no-players", "<BattleAsynStruct _battleType=\"1\" _copyId=\"101\" _randomSeed=\"[7]\"/>");
     behaviorDesigns(data);
 
     // Texts.

@@ -2,12 +2,14 @@
 
 #include "CServerBaseCharacter.h"
 #include "CServerGameMap.h"
+#include "CServerGroupHeader.h"
 #include "ConstConfig.h"
 #include "InterfaceCharAnimator.h"
 #include "InterfaceBaseMagicSprite.h"
 #include "InterfaceCharacterSpriteMgr.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
+#include "MapBlockGrid.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
 
@@ -260,7 +262,13 @@ void CServerCharacterMgr::Clear()
     m_mounds.clear();
     for (InterfaceBaseCharacter* mound : mounds)
         ReturnToPool(AsServer(mound));
+    std::vector<InterfaceBaseCharacter*> leaders;
+    for (const auto& entry : GetGroupHeaders())
+        leaders.push_back(entry.second);
     m_groupHeaders.clear();
+    if (m_map != nullptr)
+        for (InterfaceBaseCharacter* leader : leaders)
+            m_map->DeleteGroupHeader(leader);
     m_characters.clear();
     for (CServerBaseCharacter*& head : m_buckets)
         head = nullptr;
@@ -268,6 +276,24 @@ void CServerCharacterMgr::Clear()
         for (int row = 0; row < kBlockRows; ++row)
             SetBlockHead(column, row, nullptr);
     InterfaceCharacterMgr::Clear();
+}
+
+InterfaceBaseCharacter* CServerCharacterMgr::CreateGroupHeader(uint32_t id, int32_t heroId, int32_t x, int32_t y)
+{
+    if (m_map == nullptr)
+        return nullptr;
+    CServerGroupHeader* leader = m_map->NEW_CServerGroupHeader();
+    if (leader == nullptr)
+        return nullptr;
+    leader->SetPtrServerGameMap(m_map);
+    leader->SetID(id);
+    leader->SetX(x);
+    leader->SetY(y);
+    leader->SetCreationCell(MapBlockGrid::UnitCellOf(x, GCONST.MAPBLOCKWIDTH),
+                            MapBlockGrid::UnitCellOf(y, GCONST.MAPBLOCKHEIGHT));
+    leader->SetHeroID(heroId);
+    RegisterGroupHeader(leader);
+    return leader;
 }
 
 void CServerCharacterMgr::ClearAlertGrid()

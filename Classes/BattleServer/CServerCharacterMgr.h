@@ -34,6 +34,9 @@ public:
     void RemovePXHuman(InterfaceBaseCharacter* unit) override;
     void RemovePXCharacter(InterfaceBaseCharacter* unit) override;
     InterfaceBaseCharacter* CreateMound(InterfaceBaseCharacter* dead) override;
+    // A group leader from the map's pool at (x, y), entered in the group-leader map; null when
+    // the pool gives none.
+    InterfaceBaseCharacter* CreateGroupHeader(uint32_t id, int32_t heroId, int32_t x, int32_t y) override;
     void MoveCharToHeiPing(InterfaceBaseCharacter* unit) override;
     void MoveCharToCharLayer(InterfaceBaseCharacter* unit) override;
     void MoveMagicToHeiPing(Magic_Show_s* show) override;
@@ -45,7 +48,8 @@ public:
     // The link is no longer offered to the side; its participants are lit for the black screen
     // and each shows the after-image. True when the link's participants were found.
     bool OnEndLinkSkill(int side, int linkId) override;
-    // Removes every unit and mound (back to the pool), empties the buckets, then the base's.
+    // Removes every unit, mound and group leader (back to their pools), empties the buckets,
+    // then the base's.
     void Clear() override;
     // The level is over: everything goes.
     void OnLevelEnd() { Clear(); }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "CServerGroupHeader.h"
 #include "CServerMagicSkeleton.h"
 #include "ClassCache.h"
 #include "InterfaceCmdMgr.h"
@@ -20,6 +21,8 @@ CServerGameMap::CServerGameMap()
     : m_poolServerBaseCharacter(std::make_unique<CClassCache>(static_cast<uint32_t>(sizeof(CServerBaseCharacter)),
                                                               kPoolFirstCount, kPoolGrowthCount,
                                                               "CServerBaseCharacter")),
+      m_poolServerGroupHeader(std::make_unique<CClassCache>(static_cast<uint32_t>(sizeof(CServerGroupHeader)),
+                                                            kPoolFirstCount, kPoolGrowthCount, "CServerGroupHeader")),
       m_buffMgr(std::make_unique<CServerBuffManager>(this)),
       m_damageMgr(std::make_unique<CServerDamageManager>(this)),
       m_camera(std::make_unique<CServerCamera>(this)),
@@ -54,6 +57,7 @@ void CServerGameMap::Clear()
     if (m_charMgr)
         m_charMgr->Clear();
     m_poolServerBaseCharacter.reset();
+    m_poolServerGroupHeader.reset();
     InterfaceGameMap::Clear();
 }
 
@@ -126,7 +130,7 @@ void CServerGameMap::SetLevelStart(bool start)
 
 void CServerGameMap::DeleteGroupHeader(InterfaceBaseCharacter* header)
 {
-    DeleteBaseCharacter(header);
+    DEL_CServerGroupHeader(static_cast<CServerGroupHeader*>(header));
 }
 
 void CServerGameMap::DeleteBaseCharacter(InterfaceBaseCharacter* character)
@@ -193,4 +197,41 @@ void CServerGameMap::GetDebugInfo_CServerBaseCharacter(uint32_t& inUse, uint32_t
     inUse = m_poolServerBaseCharacter->GetAllocSize();
     peak = m_poolServerBaseCharacter->GetMaxAllocSize();
     peakBytes = peak * m_poolServerBaseCharacter->GetEleSize();
+}
+
+CServerGroupHeader* CServerGameMap::NEW_CServerGroupHeader()
+{
+    if (!m_poolServerGroupHeader)
+        return nullptr;
+    void* element = m_poolServerGroupHeader->NewEle();
+    if (element == nullptr) {
+        platform::log("ServerGameMap pool CServerGroupHeader can give no element");
+        return nullptr;
+    }
+    return new (element) CServerGroupHeader();
+}
+
+void CServerGameMap::DEL_CServerGroupHeader(CServerGroupHeader* leader)
+{
+    if (leader == nullptr || !m_poolServerGroupHeader)
+        return;
+    leader->~CServerGroupHeader();
+    m_poolServerGroupHeader->DelEle(leader);
+}
+
+void CServerGameMap::CLR_CServerGroupHeader()
+{
+    if (m_poolServerGroupHeader)
+        m_poolServerGroupHeader->Clear();
+}
+
+void CServerGameMap::GetDebugInfo_CServerGroupHeader(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
+{
+    if (!m_poolServerGroupHeader) {
+        inUse = peak = peakBytes = 0;
+        return;
+    }
+    inUse = m_poolServerGroupHeader->GetAllocSize();
+    peak = m_poolServerGroupHeader->GetMaxAllocSize();
+    peakBytes = peak * m_poolServerGroupHeader->GetEleSize();
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CServerBaseCharacter.h"
 #include "CServerBuffManager.h"
@@ -21,6 +22,7 @@
 #include "InterfaceGameMap.h"
 
 class CClassCache;
+class CServerGroupHeader;
 
 class CServerGameMap : public InterfaceGameMap {
 public:
@@ -62,6 +64,18 @@ public:
     void CLR_CServerBaseCharacter();
     void GetDebugInfo_CServerBaseCharacter(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes);
 
+    // ---- The headless runner's hand-over of a battle input and its per-step reset.
+    std::vector<PXPlayerData>& GetPlayers() { return m_players; }
+    void ResetAnimFrameOffset() { m_animFrameOffset = 0; }
+    // The stream new battle input records take their seed text from.
+    const BattleRandom& GetMapRandom() const { return m_random; }
+
+    // ---- The group-leader pool (elements of CServerGroupHeader), with the same rules.
+    CServerGroupHeader* NEW_CServerGroupHeader();
+    void DEL_CServerGroupHeader(CServerGroupHeader* leader);
+    void CLR_CServerGroupHeader();
+    void GetDebugInfo_CServerGroupHeader(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes);
+
     CServerCharacterMgr* GetServerCharMgr() { return m_charMgr.get(); }
     CServerCamera* GetServerCamera() { return m_camera.get(); }
     CServerMagicManager* GetServerMagicMgr() { return m_magicMgr.get(); }
@@ -76,6 +90,7 @@ private:
     // ======== Managers (owned). The unit pool is declared first: the managers hand their units
     // back to it when they go. ========
     std::unique_ptr<CClassCache> m_poolServerBaseCharacter;
+    std::unique_ptr<CClassCache> m_poolServerGroupHeader;
     std::unique_ptr<CServerBuffManager> m_buffMgr;
     std::unique_ptr<CServerDamageManager> m_damageMgr;
     std::unique_ptr<CServerCamera> m_camera;

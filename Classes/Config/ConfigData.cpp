@@ -1,5 +1,7 @@
 #include "ConfigData.h"
 
+#include "ProcessDataGuard.h"
+
 #include "AlertRange.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
@@ -31,6 +33,9 @@ void CConfigData::Reset()
 
 void CConfigData::preInit()
 {
+    const ProcessDataGuard::ReloadScope reload("CConfigData preInit");
+    if (!reload.Granted())
+        return;
     ReadCommonLanguage("dbcForUpdate/CommonLanguage.dbc", m_mapCommonLanguageForUpdate, true);
     ReadLocalizationForUpdate();
     ReadSpinePosRectifyForUpdate();
@@ -41,6 +46,9 @@ void CConfigData::preInit()
 
 void CConfigData::init()
 {
+    const ProcessDataGuard::ReloadScope reload("CConfigData init");
+    if (!reload.Granted())
+        return;
     Clear();
     ReadConfigData();
 }
@@ -80,6 +88,9 @@ void CConfigData::ReadConfigData()
 
 void CConfigData::ReloadAllConfigData()
 {
+    const ProcessDataGuard::ReloadScope reload("CConfigData reload");
+    if (!reload.Granted())
+        return;
     GCONST.init();
     ReadConfigData();
 }

@@ -1,5 +1,7 @@
 #include "ConfigDataEx.h"
 
+#include "ProcessDataGuard.h"
+
 #include "BinaryCursor.h"
 #include "ConfigData.h"
 #include "FileUtils.h"
@@ -50,6 +52,9 @@ CConfigDataEx* CConfigDataEx::getInstance()
 
 bool CConfigDataEx::init()
 {
+    const ProcessDataGuard::ReloadScope reload("CConfigDataEx init");
+    if (!reload.Granted())
+        return false;
     clear();
     return loadAllConfig(kMasterTable);
 }

@@ -1,5 +1,7 @@
 #include "ConstConfig.h"
 
+#include "ProcessDataGuard.h"
+
 #include "Log.h"
 #include "XmlLoader.h"
 
@@ -197,6 +199,9 @@ const char* firstValueAttribute(XmlElement e)
 
 int CConstConfig::init()
 {
+    const ProcessDataGuard::ReloadScope reload("CConstConfig init");
+    if (!reload.Granted())
+        return -1;
     // The loader's line names the file when it is missing or refused.
     XmlLoader doc;
     if (!doc.LoadFromFile("ConstConfig.xml"))

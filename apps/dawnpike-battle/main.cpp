@@ -1,8 +1,11 @@
 // dawnpike-battle: the command-line host of the headless battle runner.
+//   dawnpike-battle --data DIR [--json] RECORD.xml...   run each battle input record on the game
+//                                                       data in DIR and print one result each
 //   dawnpike-battle --data DIR    load the constants, every table, the magic definitions, every
 //                                 level, map and behaviour design of the game data in DIR and
 //                                 print what was read
 
+#include "BattleHost.h"
 #include "ConfigData.h"
 #include "ConfigDataEx.h"
 #include "ConstConfig.h"
@@ -24,10 +27,37 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: dawnpike-battle --data DIR [--json] [RECORD.xml...]\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: dawnpike-battle --data DIR\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
+}
+
+int help()
+{
+    std::printf("%s", kUsage);
+    std::printf(
+        "\n"
+        "Runs battles headless: each RECORD.xml is a battle input record (players, heroes, formations,\n"
+        "buffs, luck, weather and the random seed) that is played on the game data in DIR, from the\n"
+        "level's first step to its end, and one result is printed per record, in the order given:\n"
+        "task id, result code, end code, level frames and steps, and for every hero of both sides\n"
+        "its hit points, anger and damage dealt. Without a record, the data is read and summarised.\n"
+        "\n"
+        "  --data DIR   the game data folder (constants, tables, levels, maps, designs)\n"
+        "  --json       one JSON object per result line instead of the text form\n"
+        "  --help       this text\n"
+        "\n"
+        "Result codes: 0 won, 1 lost, 2 the record could not be read or set up (missing or\n"
+        "malformed file, unknown copy, missing level or map; the message names the file), 3 no end\n"
+        "condition was met within the step cap (twice the level's time limit, or 30 minutes).\n"
+        "End code: the level's end condition bit that ended the battle.\n"
+        "\n"
+        "Exit status: 0 when every record ran, 1 when some could not (or the data is unusable),\n"
+        "2 for a usage error.\n");
+    return 0;
 }
 
 bool isFolder(const std::string& path)
@@ -142,16 +172,43 @@ bool printBehaviorDesigns()
     return true;
 }
 
+// The data a headless battle reads, loaded once for every record; then the records.
+int runBattles(const std::string& dataDir, const BattleHostOptions& battles)
+{
+    if (GCONST.init() < 0) {
+        std::fprintf(stderr, "dawnpike-battle: %s/ConstConfig.xml is missing or unusable\n", dataDir.c_str());
+        return 1;
+    }
+    g_Config.preInit();
+    g_Config.init();
+    if (g_behaviorMgr.LoadBehaviorFile() == 0) {
+        std::fprintf(stderr, "dawnpike-battle: AIBehavior/filelist.xml is missing or unusable\n");
+        return 1;
+    }
+    if (InterfaceMagicSpriteMgr::init() != 1) {
+        std::fprintf(stderr, "dawnpike-battle: %s is missing or unusable\n", InterfaceMagicSpriteMgr::kMagicFile);
+        return 1;
+    }
+    return RunBattleRecords(battles);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string dataDir;
+    BattleHostOptions battles;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
             dataDir = argv[++i];
-        else
+        else if (std::strcmp(argv[i], "--json") == 0)
+            battles.json = true;
+        else if (std::strcmp(argv[i], "--help") == 0)
+            return help();
+        else if (argv[i][0] == '-' && argv[i][1] != '\0')
             return usage();
+        else
+            battles.records.push_back(argv[i]);
     }
     if (dataDir.empty())
         return usage();
@@ -160,6 +217,8 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::FileUtils::GetInstance().setSearchPaths({dataDir});
+    if (!battles.records.empty())
+        return runBattles(dataDir, battles);
     std::printf("data folder: %s\n", dataDir.c_str());
 
     const int constants = GCONST.init();

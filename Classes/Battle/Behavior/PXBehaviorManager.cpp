@@ -4,6 +4,7 @@
 #include "BehaviorDesignReader.h"
 #include "FileUtils.h"
 #include "Log.h"
+#include "ProcessDataGuard.h"
 #include "XmlLoader.h"
 #include "ZRFileUtils.h"
 
@@ -38,6 +39,9 @@ PXBehaviorManager::~PXBehaviorManager() = default;
 
 int PXBehaviorManager::LoadBehaviorFile()
 {
+    const ProcessDataGuard::ReloadScope reload("behaviour designs reload");
+    if (!reload.Granted())
+        return 0;
     Clear();
     XmlLoader list;
     if (!list.LoadFromFile(kListFile))
@@ -60,6 +64,9 @@ int PXBehaviorManager::LoadBehaviorFile()
 
 int PXBehaviorManager::LoadBehaviorFile(const std::string& path)
 {
+    const ProcessDataGuard::ReloadScope reload("behaviour design load");
+    if (!reload.Granted())
+        return 0;
     XmlLoader doc;
     if (!doc.LoadFromFile(path))
         return 0;
@@ -89,6 +96,9 @@ const Behavior_Tree_Root* PXBehaviorManager::GetRootByName(const std::string& na
 
 void PXBehaviorManager::Clear()
 {
+    const ProcessDataGuard::ReloadScope reload("behaviour designs clear");
+    if (!reload.Granted())
+        return;
     m_roots.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "InterfaceGameMap.h"
 #include "InterfaceMagicManager.h"
 #include "Log.h"
+#include "ProcessDataGuard.h"
 #include "MagicFlag.h"
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
@@ -71,6 +72,9 @@ int InterfaceMagicSpriteMgr::init()
 
 int InterfaceMagicSpriteMgr::LoadXmlFile(const std::string& path)
 {
+    const ProcessDataGuard::ReloadScope reload("magic definitions reload");
+    if (!reload.Granted())
+        return 0;
     if (s_liveShows.load() > 0) {
         platform::log("%s: not reloaded while %d magic shows are live", path.c_str(), s_liveShows.load());
         return 0;
@@ -81,6 +85,9 @@ int InterfaceMagicSpriteMgr::LoadXmlFile(const std::string& path)
 
 void InterfaceMagicSpriteMgr::Clear()
 {
+    const ProcessDataGuard::ReloadScope reload("magic definitions clear");
+    if (!reload.Granted())
+        return;
     if (s_liveShows.load() > 0) {
         platform::log("magic definitions not cleared while %d magic shows are live", s_liveShows.load());
         return;

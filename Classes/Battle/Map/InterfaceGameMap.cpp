@@ -520,10 +520,12 @@ bool InterfaceGameMap::AreNpcWavesOver() const
 
 bool InterfaceGameMap::AreHeroesOfSideDown(int side)
 {
+    // Walks the hero set in place (the heroes GetHeroListBySide would list): the end check runs
+    // every step, and a list built per step is an allocation per step.
     InterfaceCharacterMgr* charMgr = GetFitCharMgr();
-    for (uint32_t id : charMgr->GetHeroListBySide(side)) {
-        const InterfaceBaseCharacter* hero = charMgr->FindPXCharacterByID(id);
-        if (hero != nullptr && hero->GetOriginalSide() == side && !IsDownForGood(hero))
+    for (const auto& entry : charMgr->GetHeroSet()) {
+        const InterfaceBaseCharacter* hero = charMgr->FindPXCharacterByID(entry.first);
+        if (hero != nullptr && hero->IsBeHero() && hero->GetOriginalSide() == side && !IsDownForGood(hero))
             return false;
     }
     return true;

@@ -24,14 +24,20 @@ struct BattleResult {
     static constexpr int32_t kWon = 0;
     static constexpr int32_t kLost = 1;
     static constexpr int32_t kNotSetUp = 2;
+    // The headless runner stopped a battle that met no end condition within its step cap (see
+    // ServerBattleTest::StepCapOf); the end code is then 0.
+    static constexpr int32_t kStepCapReached = 3;
 
     int64_t taskId = 0;
     int32_t result = kWon;
     int32_t endCode = 0; // the condition bit that ended the level
-    std::string text;
+    std::string text; // empty, or why a battle was not set up or was stopped
     std::map<int32_t, HeroResultNode> side0Heroes; // by hero id
     std::map<int32_t, HeroResultNode> side1Heroes;
     BattleResultCallback callback;
+    // How long the battle ran: level frames (the level's own clock) and steps (super frames).
+    uint32_t levelFrames = 0;
+    uint32_t steps = 0;
 
     std::map<int32_t, HeroResultNode>& HeroesOfSide(int side) { return side == 0 ? side0Heroes : side1Heroes; }
 };
