@@ -343,6 +343,8 @@ T* liveSelf(lua_State* L)
 template <class Tuple, size_t... I>
 bool checkArgs(lua_State* L, int first, std::index_sequence<I...>)
 {
+    (void)L; // unused when the operation takes no arguments
+    (void)first;
     return (Value<Bare<std::tuple_element_t<I, Tuple>>>::check(L, first + static_cast<int>(I)) && ...);
 }
 
@@ -423,6 +425,8 @@ int staticFunction(lua_State* L)
 template <class T, class... A, size_t... I>
 T* constructWith(lua_State* L, int first, std::index_sequence<I...>)
 {
+    (void)L; // unused by a constructor without arguments
+    (void)first;
     return new T(Value<Bare<A>>::get(L, first + static_cast<int>(I))...);
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 testsupport::Bytes Seed(char type, const std::string& payload)
 {
-    testsupport::Bytes bytes(1, static_cast<unsigned char>(type));
+    testsupport::Bytes bytes;
+    bytes.reserve(payload.size() + 1);
+    bytes.push_back(static_cast<unsigned char>(type));
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }
