@@ -34,11 +34,6 @@ constexpr uint16_t kLinkCutInUnit = 50001;
 constexpr int kLinkZorderLeft = 15;
 constexpr int kLinkZorderRight = 12;
 
-int SideIndex(int side)
-{
-    return side == 0 ? 0 : 1;
-}
-
 // Every id of the sorted rule occurs among the sorted hero ids (as often as the rule names it).
 bool HeroesMeet(const std::vector<int32_t>& rule, const std::vector<int32_t>& heroes)
 {

@@ -332,8 +332,9 @@ TEST_F(WaveCreationTest, TroopGroupMembersOnlyWhenEveryMemberHasItsPlace)
     map.CreateNpcWaveData(wave, 0, 0);
     EXPECT_EQ(CountModel("member"), 3);
     for (const auto& unit : map.mgr.AllUnits())
-        if (unit->GetModelName() == "member")
+        if (unit->GetModelName() == "member") {
             EXPECT_EQ(unit->GetBelongWaveIndex(), 1);
+        }
 }
 
 TEST_F(WaveCreationTest, WaveNinetyNineCarriesTheDamageOfEarlierFights)
@@ -534,12 +535,14 @@ TEST(WaveBattleInputTest, HeroOrderIsAStrictWeakOrder)
         for (const PXPlayAttr& b : heroes) {
             EXPECT_FALSE(less(a, b) && less(b, a)) << a._HeroId << " " << b._HeroId;
             for (const PXPlayAttr& c : heroes) {
-                if (less(a, b) && less(b, c))
+                if (less(a, b) && less(b, c)) {
                     EXPECT_TRUE(less(a, c));
+                }
                 const bool ab = !less(a, b) && !less(b, a);
                 const bool bc = !less(b, c) && !less(c, b);
-                if (ab && bc)
+                if (ab && bc) {
                     EXPECT_TRUE(!less(a, c) && !less(c, a));
+                }
             }
         }
     }

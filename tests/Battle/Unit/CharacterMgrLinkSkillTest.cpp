@@ -210,8 +210,9 @@ TEST_F(CharacterMgrLinkSkillTest, RefreshMovesTheFirstTwoOffersToTheEnd)
         EXPECT_EQ(map.mgr.GetLinkRecord(0).energy, c.energyAfter);
         const bool refreshed = c.after != c.offers;
         EXPECT_EQ(map.mgr.IsLinkListChanged(), refreshed);
-        if (refreshed)
+        if (refreshed) {
             EXPECT_FLOAT_EQ(map.mgr.GetLinkRecord(0).displayedEnergy, static_cast<float>(c.energyAfter));
+        }
     }
 }
 
