@@ -1,7 +1,5 @@
 #include "HeadlessBattle.h"
 
-#include <algorithm>
-
 #include "ConfigData.h"
 #include "ConstConfig.h"
 
@@ -56,38 +54,6 @@ CServerBaseCharacter* HeadlessBattle::CreateHero(int heroId, int side, int x, in
     if (!design.empty())
         unit->AddBehaviorTree(design);
     return unit;
-}
-
-void HeadlessBattle::PrepareCameraRange()
-{
-    const PXMapTmxData& data = m_map.GetMapTmxData();
-    if (data.fixCenter)
-        return;
-    CServerCamera& camera = *m_map.GetServerCamera();
-    const int32_t c = std::max(data.centerLeft, std::min(camera.GetX(), data.centerRight));
-    camera.SetValidRange(c - GCONST.CAMERAWIDTH / 2, c + GCONST.CAMERAWIDTH / 2, c);
-}
-
-bool HeadlessBattle::Step()
-{
-    m_map.AddMapSuperFrames();
-    const bool logicAdvanced = !m_map.IsLinkSkillPause();
-    if (logicAdvanced)
-        m_map.AddMapLogicFrames();
-    if (!m_map.IsLevelStart())
-        return false;
-    if (logicAdvanced && !m_map.IsLevelPause()) {
-        if (!m_map.IsHeiPing())
-            PrepareCameraRange();
-        if (!m_map.IsHeiPing() && !m_map.IsEveryoneIdle(true) && !m_map.IsLinkSkillPause())
-            m_map.AddMapLevelFrames();
-        m_map.GetFitCamera()->Update();
-        m_map.Update(true);
-        m_map.GetFitCharMgr()->Update(true);
-        m_map.GetFitBuffMgr()->UpdateBuff();
-        m_map.GetServerMagicMgr()->Update(true);
-    }
-    return m_map.IsLogicLevelEnd();
 }
 
 } // namespace testsupport

@@ -1,9 +1,8 @@
 #pragma once
 // A battle on the headless map over the real pieces: the copy's level and tiled map loaded by
 // the map's own preparation, its level start, camera, managers, units and their event-timeline
-// animators. Two pieces are still stood in for here, each as thin as its contract allows: the
-// creation of a hero from its records (what the unit-creation rules do) and the headless
-// runner's loop (one repetition of its step at speed 1).
+// animators. One piece is still stood in for here, as thin as its contract allows: the
+// creation of a hero from its records (what the unit-creation rules do).
 
 #include <cstdint>
 #include <string>
@@ -27,17 +26,10 @@ public:
     CServerBaseCharacter* CreateHero(int heroId, int side, int x, int y, const AttrDetail& attr,
                                      const std::string& design);
 
-    // One repetition of the headless runner's step at speed 1: super and logic frame +1; when
-    // the level has started and outside a pause: the camera's valid
-    // range from its clamped centre, the level frame, then the camera, the map, the character
-    // manager, the buffs and the magic. True once the logic level end is set.
-    bool Step();
 
     CServerGameMap& map() { return m_map; }
 
 private:
-    void PrepareCameraRange();
-
     CServerGameMap& m_map;
 };
 
