@@ -6,8 +6,6 @@
 // One hero per side walks its lane, meets the other, and they fight until one dies (the
 // level's bases, waves and triggers are left out of the duel). The same
 // seed text must give the same battle frame by frame, down to the count of random words drawn.
-//
-// One piece still stands in (HeadlessBattle): the creation of a hero from its records.
 
 #include <gtest/gtest.h>
 
