@@ -315,34 +315,37 @@ bool ServerBattleTest::BattleLoop()
     g_ServerCmdMgr.DealAllCommands(map);
     // 2. Battle-speed steps; a speed below 1 still steps once, so every loop makes progress.
     const int speed = std::max(map.GetSpeed(), 1);
-    for (int i = 0; i < speed; ++i) {
-        map.AddMapSuperFrames();
-        const bool logicAdvanced = !map.IsLinkSkillPause();
-        if (logicAdvanced)
-            map.AddMapLogicFrames();
-        if (!map.IsLevelStart())
-            continue;
-        map.ResetAnimFrameOffset();
-        if (logicAdvanced && !map.IsLevelPause()) {
-            if (!map.IsHeiPing())
-                PrepareUpdate();
-            if (!map.IsHeiPing() && !map.IsEveryoneIdle(true) && !map.IsLinkSkillPause())
-                map.AddMapLevelFrames();
-            map.GetFitCamera()->Update();
-            map.Update(true);
-            map.GetFitCharMgr()->Update(true);
-            map.GetFitBuffMgr()->UpdateBuff();
-            map.GetServerMagicMgr()->Update(true);
-        }
-        if (map.IsLogicLevelEnd())
+    for (int i = 0; i < speed; ++i)
+        if (RunStep(map))
             return true;
-    }
     return false;
 }
 
-void ServerBattleTest::PrepareUpdate()
+bool ServerBattleTest::RunStep(CServerGameMap& map)
 {
-    CServerGameMap& map = g_ServerGameMap;
+    map.AddMapSuperFrames();
+    const bool logicAdvanced = !map.IsLinkSkillPause();
+    if (logicAdvanced)
+        map.AddMapLogicFrames();
+    if (!map.IsLevelStart())
+        return false;
+    map.ResetAnimFrameOffset();
+    if (logicAdvanced && !map.IsLevelPause()) {
+        if (!map.IsHeiPing())
+            PrepareUpdate(map);
+        if (!map.IsHeiPing() && !map.IsEveryoneIdle(true) && !map.IsLinkSkillPause())
+            map.AddMapLevelFrames();
+        map.GetFitCamera()->Update();
+        map.Update(true);
+        map.GetFitCharMgr()->Update(true);
+        map.GetFitBuffMgr()->UpdateBuff();
+        map.GetServerMagicMgr()->Update(true);
+    }
+    return map.IsLogicLevelEnd();
+}
+
+void ServerBattleTest::PrepareUpdate(CServerGameMap& map)
+{
     const PXMapTmxData& tmx = map.GetMapTmxData();
     if (tmx.fixCenter)
         return;

@@ -22,6 +22,7 @@
 #include "BattleAsynStruct.h"
 #include "BattleResult.h"
 
+class CServerGameMap;
 struct PXLevelData;
 
 class ServerBattleTest {
@@ -68,6 +69,12 @@ public:
     // BattleResult::kStepCapReached.
     static uint32_t StepCapOf(const PXLevelData& level);
 
+    // One step of the runner at speed 1 on `map` (queued commands are not dealt here): super and
+    // logic frame +1; once the level has started, outside a pause, the camera's valid range, the
+    // level frame, then the camera, the map, the characters, the buffs and the magic. True once
+    // the logic level end is set.
+    static bool RunStep(CServerGameMap& map);
+
 private:
     ServerBattleTest();
     ~ServerBattleTest();
@@ -86,7 +93,7 @@ private:
     // The phases of one battle, in the order the runner calls them.
     bool BatteleInit(BattleAsynStruct& task, std::string& reason);
     bool BattleLoop();
-    void PrepareUpdate();
+    static void PrepareUpdate(CServerGameMap& map);
     void SaveBattleInfo(BattleResult& result);
     void BattleEnd();
 

@@ -6,9 +6,6 @@
 // One hero per side walks its lane, meets the other, and they fight until one dies (the
 // level's bases, waves and triggers are left out of the duel). The same
 // seed text must give the same battle frame by frame, down to the count of random words drawn.
-//
-// Two pieces still stand in (HeadlessBattle): the creation of a hero from its records and the
-// headless runner's loop.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +19,7 @@
 #include "ConstConfig.h"
 #include "FileUtils.h"
 #include "HeadlessBattle.h"
+#include "ServerBattleTest.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "SampleGameData.h"
@@ -118,7 +116,7 @@ bool RunBattle(Battle& battle, const std::string& seed)
         bool wasAttacking[2];
         for (int side = 0; side < 2; ++side)
             wasAttacking[side] = battle.hero[side]->IsAttacking();
-        battle.runner.Step();
+        ServerBattleTest::RunStep(map);
         for (int side = 0; side < 2; ++side)
             if (!wasAttacking[side] && battle.hero[side]->IsAttacking())
                 ++battle.attacksStarted[side];

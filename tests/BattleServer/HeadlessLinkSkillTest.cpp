@@ -19,6 +19,7 @@
 #include "ConstConfig.h"
 #include "FileUtils.h"
 #include "HeadlessBattle.h"
+#include "ServerBattleTest.h"
 #include "InterfaceCmdMgr.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
@@ -118,7 +119,7 @@ bool PlayWithLink(CServerGameMap& map, LinkRun& run)
             lastLevel = map.GetMapLevelFrames();
         }
         const int64_t hpBefore = EnemyHp(map);
-        battle.Step();
+        ServerBattleTest::RunStep(map);
         const uint32_t super = map.GetMapSuperFrames();
         if (run.started) {
             Magic_Show_s* banner = magic->FindMagicByAll(kLinkMagic, -1, nullptr);

@@ -19,6 +19,7 @@
 #include "ConstConfig.h"
 #include "FileUtils.h"
 #include "HeadlessBattle.h"
+#include "ServerBattleTest.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "Log.h"
 #include "SampleGameData.h"
@@ -90,7 +91,7 @@ bool PlayLevel(CServerGameMap& map, const std::string& seed, Outcome& out)
 
     bool ended = false;
     while (!ended && out.steps < kStepLimit) {
-        ended = battle.Step();
+        ended = ServerBattleTest::RunStep(map);
         ++out.steps;
         out.frames.push_back(FrameRecord(map));
     }

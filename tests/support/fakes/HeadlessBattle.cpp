@@ -1,9 +1,7 @@
 #include "HeadlessBattle.h"
 
-#include <algorithm>
-
 #include "ConfigData.h"
-#include "ConstConfig.h"
+#include "PXPlayAttr.h"
 
 namespace testsupport {
 
@@ -16,78 +14,16 @@ CServerBaseCharacter* HeadlessBattle::CreateHero(int heroId, int side, int x, in
                                                  const std::string& design)
 {
     const CharBase* base = g_Config.GetCharBase(heroId);
-    CServerCharacterMgr* charMgr = m_map.GetServerCharMgr();
-    if (!base || !charMgr)
+    if (!base)
         return nullptr;
-    const uint32_t id = static_cast<uint32_t>(charMgr->GetAutoID());
+    PXPlayAttr hero;
+    hero._HeroId = heroId;
+    hero._AttrDetail = attr;
     auto* unit = static_cast<CServerBaseCharacter*>(
-        charMgr->CreatePXHuman(id, base->m_modelName, heroId, 10000, x, y, 1, false, 0));
-    if (!unit)
-        return nullptr;
-    unit->SetSide(side);
-    unit->SetOriginalSide(side);
-    unit->SetBeHero(true);
-    unit->SetMelee(base->IsMelee());
-    unit->SetSearchRange(base->m_searchMode, base->m_alertRange, base->m_searchRadius, base->m_searchWidth,
-                         base->m_searchHeight);
-    unit->SetAttackSkill(base->m_attackSkill, 1);
-    unit->SetComboSkill(base->m_comboSkill, 1);
-    unit->SetEffectSkill(base->m_effectSkill, 1);
-    unit->SetJob(base->m_job);
-    unit->SetGender(base->m_gender);
-    unit->SetCamp(base->m_camp);
-    unit->SetAntiBuffFlag(base->m_antiBuffFlags);
-    unit->SetSkillSpeakSound(base->m_speakSound);
-    unit->SetActionSpeed(base->m_maxCombo, base->m_comboSpeeds);
-    if (GCONST.CURRENTFRAMEPERSECOND > 0)
-        unit->SetMoveSpeed(base->m_moveSpeed / GCONST.CURRENTFRAMEPERSECOND);
-    const int lane = m_map.GetCloseRoadLine(side, NPoint(x, y));
-    unit->SetPosLine(lane);
-    unit->SetOriginalPosLine(lane);
-    unit->SetHpMax(attr._xLife);
-    unit->SetHp(attr._xLife);
-    if (side == 1) {
-        unit->SetFacing(1);
-        unit->SetBodyFlipX(true);
-    }
-    m_map.GetDamageMgr()->AddChar(unit->GetID(), attr);
-    charMgr->AddHeroArray(unit->GetID());
-    charMgr->AddToNewBlock(true, false, side, unit->GetRealBlockX(), unit->GetRealBlockY(), 1);
-    if (!design.empty())
+        m_map.CreateCharByData(*base, hero, NPoint(x, y), side, base->m_maxCombo));
+    if (unit && !design.empty())
         unit->AddBehaviorTree(design);
     return unit;
-}
-
-void HeadlessBattle::PrepareCameraRange()
-{
-    const PXMapTmxData& data = m_map.GetMapTmxData();
-    if (data.fixCenter)
-        return;
-    CServerCamera& camera = *m_map.GetServerCamera();
-    const int32_t c = std::max(data.centerLeft, std::min(camera.GetX(), data.centerRight));
-    camera.SetValidRange(c - GCONST.CAMERAWIDTH / 2, c + GCONST.CAMERAWIDTH / 2, c);
-}
-
-bool HeadlessBattle::Step()
-{
-    m_map.AddMapSuperFrames();
-    const bool logicAdvanced = !m_map.IsLinkSkillPause();
-    if (logicAdvanced)
-        m_map.AddMapLogicFrames();
-    if (!m_map.IsLevelStart())
-        return false;
-    if (logicAdvanced && !m_map.IsLevelPause()) {
-        if (!m_map.IsHeiPing())
-            PrepareCameraRange();
-        if (!m_map.IsHeiPing() && !m_map.IsEveryoneIdle(true) && !m_map.IsLinkSkillPause())
-            m_map.AddMapLevelFrames();
-        m_map.GetFitCamera()->Update();
-        m_map.Update(true);
-        m_map.GetFitCharMgr()->Update(true);
-        m_map.GetFitBuffMgr()->UpdateBuff();
-        m_map.GetServerMagicMgr()->Update(true);
-    }
-    return m_map.IsLogicLevelEnd();
 }
 
 } // namespace testsupport
