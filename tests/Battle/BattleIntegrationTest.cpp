@@ -138,26 +138,7 @@ void PrintTo(const Matchup& matchup, std::ostream* out)
 }
 
 // The sample constants and tables, read once for the suite.
-class SampleBattleTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kBattleData);
-    }
-    static void TearDownTestSuite()
-    {
-        testsupport::UnloadSampleGameData();
-    }
-    void SetUp() override
-    {
-        if (s_dataDir.empty())
-            GTEST_SKIP() << "DAWNPIKE_SAMPLE_DATA is not set";
-    }
-
-    static std::string s_dataDir;
-};
-
-std::string SampleBattleTest::s_dataDir;
+class SampleBattleTest : public testsupport::SampleDataSuite<testsupport::SampleData::kBattleData> {};
 
 class BattleIntegrationTest : public SampleBattleTest, public ::testing::WithParamInterface<Matchup> {};
 using BattleIntegrationCameraTest = SampleBattleTest;

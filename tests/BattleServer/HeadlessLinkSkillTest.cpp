@@ -151,27 +151,14 @@ bool PlayWithLink(CServerGameMap& map, LinkRun& run)
     return true;
 }
 
-class HeadlessLinkSkillTest : public ::testing::Test {
+class HeadlessLinkSkillTest : public testsupport::SampleDataSuite<testsupport::SampleData::kBattleData> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kBattleData);
-    }
     static void TearDownTestSuite()
     {
         g_ServerCmdMgr.Clear();
-        testsupport::UnloadSampleGameData();
+        SampleDataSuite::TearDownTestSuite();
     }
-    void SetUp() override
-    {
-        if (s_dataDir.empty())
-            GTEST_SKIP() << "DAWNPIKE_SAMPLE_DATA is not set";
-    }
-
-    static std::string s_dataDir;
 };
-
-std::string HeadlessLinkSkillTest::s_dataDir;
 
 TEST_F(HeadlessLinkSkillTest, StartsHitsAndEndsOnItsFramesTwiceAlike)
 {

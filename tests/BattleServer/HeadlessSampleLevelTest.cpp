@@ -115,26 +115,7 @@ bool PlayLevel(CServerGameMap& map, const std::string& seed, Outcome& out)
     return ended;
 }
 
-class HeadlessSampleLevelTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kBattleData);
-    }
-    static void TearDownTestSuite()
-    {
-        testsupport::UnloadSampleGameData();
-    }
-    void SetUp() override
-    {
-        if (s_dataDir.empty())
-            GTEST_SKIP() << "DAWNPIKE_SAMPLE_DATA is not set";
-    }
-
-    static std::string s_dataDir;
-};
-
-std::string HeadlessSampleLevelTest::s_dataDir;
+class HeadlessSampleLevelTest : public testsupport::SampleDataSuite<testsupport::SampleData::kBattleData> {};
 
 TEST_F(HeadlessSampleLevelTest, PlaysToItsEndByItsOwnConditions)
 {

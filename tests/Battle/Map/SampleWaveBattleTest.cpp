@@ -21,22 +21,8 @@ namespace {
 constexpr int kCopy = 101; // chapter 1, level 1 on "pingyuan"
 constexpr int kFrames = 40 * 30;
 
-class SampleWaveBattleTest : public ::testing::Test {
+class SampleWaveBattleTest : public testsupport::SampleDataSuite<testsupport::SampleData::kTables> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kTables);
-    }
-    static void TearDownTestSuite()
-    {
-        testsupport::UnloadSampleGameData();
-    }
-    void SetUp() override
-    {
-        if (s_dataDir.empty())
-            GTEST_SKIP() << "DAWNPIKE_SAMPLE_DATA is not set";
-    }
-
     // One line per unit created: "frame:model@x,y side s wave w".
     static bool Run(std::vector<std::string>& lines)
     {
@@ -82,10 +68,7 @@ protected:
         return count;
     }
 
-    static std::string s_dataDir;
 };
-
-std::string SampleWaveBattleTest::s_dataDir;
 
 TEST_F(SampleWaveBattleTest, TheLevelBringsItsBasesWavesTroopsAndTower)
 {
