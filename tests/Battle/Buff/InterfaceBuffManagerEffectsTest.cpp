@@ -15,16 +15,6 @@ using namespace testsupport;
 
 namespace {
 
-DamageRule Rule(int64_t flat, int64_t percent = 0, int64_t hpPercent = 0, int64_t refPercent = 0)
-{
-    DamageRule rule;
-    rule.flat = flat;
-    rule.percent = percent;
-    rule.hpPercent = hpPercent;
-    rule.refPercent = refPercent;
-    return rule;
-}
-
 class BuffEffectTest : public ::testing::Test {
 protected:
     FakeCharacter& Unit(uint32_t id, int side, int32_t x, int32_t y, int64_t hp = 1000)

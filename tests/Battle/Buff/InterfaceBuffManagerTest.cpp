@@ -16,16 +16,6 @@ using namespace testsupport;
 
 namespace {
 
-DamageRule Rule(int64_t flat, int64_t percent = 0, int64_t hpPercent = 0, int64_t refPercent = 0)
-{
-    DamageRule rule;
-    rule.flat = flat;
-    rule.percent = percent;
-    rule.hpPercent = hpPercent;
-    rule.refPercent = refPercent;
-    return rule;
-}
-
 // Attacker 1 (side 0) and holder 2 (side 1); no critical hits, so amounts are exact.
 class BuffTest : public ::testing::Test {
 protected:

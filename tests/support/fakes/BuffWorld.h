@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DamageRule.h"
 #include "FakeManagerWorld.h"
 #include "InterfaceBuffManager.h"
 
@@ -73,5 +74,16 @@ public:
     ManagerWorld world;
     TestBuffManager buffs{world};
 };
+
+// A damage or cure rule from its four terms, as effect rows carry them.
+inline DamageRule Rule(int64_t flat, int64_t percent = 0, int64_t hpPercent = 0, int64_t refPercent = 0)
+{
+    DamageRule rule;
+    rule.flat = flat;
+    rule.percent = percent;
+    rule.hpPercent = hpPercent;
+    rule.refPercent = refPercent;
+    return rule;
+}
 
 } // namespace testsupport
