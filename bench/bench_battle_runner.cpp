@@ -1,11 +1,17 @@
 // Whole headless battles through the runner, from a battle input record to its result: logic
 // frames per second and battles per second of the one worker core, the heap a battle holds at
 // its peak, and the allocations a battle makes (counted in every thread; the host only waits).
-// The record is the sample data's time-limit record (180 s, 5,400 logic frames) unless DAWNPIKE_BENCH_RECORD names another; the
-// data folder is DAWNPIKE_SAMPLE_DATA or the build's sample data.
+// Allocations on the worker are also counted by the step they fall in (the map's super frame),
+// so the steps' own allocations show apart from the battle's set-up and its result: once the
+// first kWarmUpSteps steps have grown the pools and scratch buffers, a step should allocate
+// nothing.
+// The record is the sample data's time-limit record (180 s, 5,400 logic frames) unless
+// DAWNPIKE_BENCH_RECORD names another; the data folder is DAWNPIKE_SAMPLE_DATA or the build's
+// sample data.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -13,8 +19,10 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BattleAsynStruct.h"
+#include "CServerGameMap.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "FileUtils.h"
@@ -28,11 +36,25 @@ std::atomic<int64_t> g_liveBytes{0};
 std::atomic<int64_t> g_peakBytes{0};
 std::atomic<int64_t> g_allocations{0};
 
+// Allocations of the worker by the super frame they happened in. Only the worker writes
+// (while a battle runs, the map is its alone); the bench reads after the result has come
+// through the runner's result queue.
+constexpr uint32_t kWarmUpSteps = 300;
+constexpr uint32_t kMaxCountedFrames = 1u << 17;
+std::atomic<bool> g_countByStep{false};
+std::thread::id g_benchThread;
+uint32_t* g_allocationsByFrame = nullptr;
+
 void CountAllocation(void* p)
 {
     if (p == nullptr)
         return;
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_countByStep.load(std::memory_order_relaxed) && std::this_thread::get_id() != g_benchThread) {
+        const uint32_t frame = g_ServerGameMap.GetMapSuperFrames();
+        if (frame < kMaxCountedFrames)
+            ++g_allocationsByFrame[frame];
+    }
     const int64_t live = g_liveBytes.fetch_add(int64_t(malloc_usable_size(p)), std::memory_order_relaxed) +
                          int64_t(malloc_usable_size(p));
     int64_t peak = g_peakBytes.load(std::memory_order_relaxed);
@@ -138,6 +160,12 @@ void BM_SampleBattle(benchmark::State& state)
     }
     RunOne(record); // the runner, its worker and the pools exist from here on
 
+    static std::vector<uint32_t> byFrame(kMaxCountedFrames);
+    g_allocationsByFrame = byFrame.data();
+    g_benchThread = std::this_thread::get_id();
+    int64_t stepAllocations = 0;
+    uint64_t countedSteps = 0;
+
     uint64_t frames = 0;
     uint64_t steps = 0;
     int64_t battles = 0;
@@ -147,10 +175,18 @@ void BM_SampleBattle(benchmark::State& state)
         const int64_t idleBytes = g_liveBytes.load();
         g_peakBytes.store(idleBytes);
         const int64_t allocationsBefore = g_allocations.load();
+        std::fill(byFrame.begin(), byFrame.end(), 0u);
+        g_countByStep.store(true);
         const auto start = std::chrono::steady_clock::now();
         const BattleResult result = RunOne(record);
         const auto end = std::chrono::steady_clock::now();
+        g_countByStep.store(false);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        // The last step's frame also holds the result's and the clean-up's allocations.
+        for (uint32_t step = kWarmUpSteps; step < result.steps && step < kMaxCountedFrames; ++step) {
+            stepAllocations += byFrame[step];
+            ++countedSteps;
+        }
         frames += result.levelFrames;
         steps += result.steps;
         allocations += g_allocations.load() - allocationsBefore;
@@ -163,6 +199,10 @@ void BM_SampleBattle(benchmark::State& state)
     state.counters["steps_per_battle"] = double(steps) / double(battles > 0 ? battles : 1);
     state.counters["allocs_per_battle"] = double(allocations) / double(battles > 0 ? battles : 1);
     state.counters["allocs_per_step"] = double(allocations) / double(steps > 0 ? steps : 1);
+    // Allocations inside the steps after the warm-up, per battle and per step: the goal is 0.
+    state.counters["warm_step_allocs_per_battle"] = double(stepAllocations) / double(battles > 0 ? battles : 1);
+    state.counters["allocs_per_warm_step"] =
+        double(stepAllocations) / double(countedSteps > 0 ? countedSteps : 1);
     state.counters["peak_heap_bytes"] = double(peakAboveIdle);
     ServerBattleTest::DestroyInstance();
 }
