@@ -447,8 +447,16 @@ void InterfaceMagicSpriteMgr::EndListWalk()
         --m_walkDepth;
     if (m_walkDepth > 0)
         return;
+    if (m_pendingRemoval.empty())
+        return;
     // Freeing runs visuals' destructors but never walks the list, so nothing is added meanwhile.
-    std::vector<Magic_Show_s*> pending;
+    // The shows are taken out of the pending list first all the same, and freed from a buffer
+    // kept for that, so both keep their capacity from walk to walk. Should a destructor ever end
+    // a walk of its own, that nested end frees from a buffer of its own.
+    std::vector<Magic_Show_s*> nested;
+    std::vector<Magic_Show_s*>& pending = m_freeingRemoval ? nested : m_removalBuffer;
+    const bool outermost = !m_freeingRemoval;
+    m_freeingRemoval = true;
     pending.swap(m_pendingRemoval);
     for (size_t i = 0; i < pending.size(); ++i) {
         // Two shows of one cast may wait here; the cast goes with the last of them.
@@ -457,6 +465,9 @@ void InterfaceMagicSpriteMgr::EndListWalk()
             castHeldLater = pending[j]->reference == pending[i]->reference;
         UnlinkAndFree(pending[i], !castHeldLater);
     }
+    pending.clear();
+    if (outermost)
+        m_freeingRemoval = false;
 }
 
 void InterfaceMagicSpriteMgr::UnlinkAndFree(Magic_Show_s* show, bool mayFreeCast)

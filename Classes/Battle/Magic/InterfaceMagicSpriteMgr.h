@@ -148,6 +148,9 @@ protected:
     // ======== Walk bookkeeping: shows removed during a walk, freed when it ends. ========
     int m_walkDepth = 0;
     std::vector<Magic_Show_s*> m_pendingRemoval;
+    // The shows EndListWalk is freeing, and whether it is freeing them now.
+    std::vector<Magic_Show_s*> m_removalBuffer;
+    bool m_freeingRemoval = false;
     // Shows of this manager that point into the definitions.
     int m_liveShows = 0;
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "ConstConfig.h"
+#include "InterfaceBaseMagicSprite.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "MagicFlag.h"
 #include "MagicWorld.h"
@@ -245,6 +248,61 @@ TEST_F(MagicSpriteMgrTest, RemovalDuringAWalkWaitsForItsEnd)
     EXPECT_EQ(world.LiveShows(), 0);
     EXPECT_EQ(world.RefsInUse(), 0u);
     EXPECT_EQ(world.ShowsInUse(), 0u);
+}
+
+// A visual whose destructor runs a walk of its own that removes another show.
+class WalkingVisual : public InterfaceBaseMagicSprite {
+public:
+    explicit WalkingVisual(std::function<void()> onDelete) : m_onDelete(std::move(onDelete)) {}
+    ~WalkingVisual() override
+    {
+        if (m_onDelete)
+            m_onDelete();
+    }
+    bool setAnimation(const std::string&, bool) override { return true; }
+    void UpdateAnimation(int) override {}
+
+private:
+    std::function<void()> m_onDelete;
+};
+
+// Walk after walk frees exactly the shows removed in it, also when freeing a show runs a walk
+// that removes another one.
+TEST_F(MagicSpriteMgrTest, EachWalkFreesTheShowsRemovedInItEvenWhenFreeingWalksAgain)
+{
+    world.AddUnit(1, 0, 0, 0);
+    Magic_Show_s* late = nullptr;
+    world.sprites.makeVisual = [&](Magic_Show_s*, Magic_Unit_s*) -> InterfaceBaseMagicSprite* {
+        return new WalkingVisual([&] {
+            if (late == nullptr)
+                return;
+            Magic_Show_s* victim = late;
+            late = nullptr;
+            world.sprites.BeginListWalk();
+            world.sprites.FinishMagic(victim);
+            world.sprites.EndListWalk();
+        });
+    };
+    for (int round = 0; round < 3; ++round) {
+        Magic_Show_s* a = world.Cast(24, 1, 0, 0);
+        Magic_Show_s* b = world.Cast(24, 1, 0, 0);
+        Magic_Show_s* kept = world.Cast(24, 1, 0, 0);
+        late = round == 1 ? world.Cast(24, 1, 0, 0) : nullptr;
+        const uint32_t before = world.ShowsInUse();
+        world.sprites.BeginListWalk();
+        world.sprites.FinishMagic(a);
+        world.sprites.FinishMagic(b);
+        EXPECT_EQ(world.ShowsInUse(), before);
+        world.sprites.EndListWalk();
+        EXPECT_EQ(late, nullptr);
+        EXPECT_EQ(world.ShowsInUse(), before - (round == 1 ? 3u : 2u)) << "round " << round;
+        EXPECT_EQ(world.sprites.GetMagicShowList(), kept) << "round " << round;
+        EXPECT_EQ(kept->next, nullptr);
+        world.sprites.FinishMagic(kept);
+    }
+    EXPECT_EQ(world.ShowsInUse(), 0u);
+    EXPECT_EQ(world.RefsInUse(), 0u);
+    EXPECT_EQ(world.LiveShows(), 0);
 }
 
 TEST_F(MagicSpriteMgrTest, AskingForTheEndLeavesTheUltimatesBlackScreen)
