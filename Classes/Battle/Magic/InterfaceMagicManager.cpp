@@ -99,7 +99,7 @@ void InterfaceMagicManager::DealMagic(bool headless)
     // A hit inside the walk may end the level or finish other shows: the walk defers their
     // removal until it ends, so the successor it holds is never freed under it.
     sprites->BeginListWalk();
-    const bool releaseSheets = EndShows(*sprites, *map);
+    const bool releaseSheets = EndShows(headless, *sprites, *map);
     Magic_Show_s* next = nullptr;
     for (Magic_Show_s* show = sprites->GetMagicShowList(); show; show = next) {
         next = show->next;
@@ -115,10 +115,16 @@ void InterfaceMagicManager::DealMagic(bool headless)
         RemoveUnusedPlist();
 }
 
-bool InterfaceMagicManager::EndShows(InterfaceMagicSpriteMgr& sprites, InterfaceGameMap& map)
+bool InterfaceMagicManager::EndShows(bool headless, InterfaceMagicSpriteMgr& sprites, InterfaceGameMap& map)
 {
-    bool releaseSheets = false;
     const uint32_t level = map.GetMapLevelFrames();
+    if (headless && !sprites.IsEndRequested() && level < sprites.GetFirstDueFrame())
+        return false;
+    // Cleared before the walk: an end asked for during it (by a unit letting a combo target go)
+    // may concern a show already passed, which the next step's pass then takes.
+    sprites.ClearEndRequest();
+    uint32_t firstDue = UINT32_MAX;
+    bool releaseSheets = false;
     InterfaceCharacterMgr* charMgr = GetFitCharMgr();
     Magic_Show_s* next = nullptr;
     for (Magic_Show_s* show = sprites.GetMagicShowList(); show; show = next) {
@@ -153,7 +159,10 @@ bool InterfaceMagicManager::EndShows(InterfaceMagicSpriteMgr& sprites, Interface
             }
             FinishMagic(show);
         }
+        if (show->deleteLater && !show->removalPending && show->deleteFrame < firstDue)
+            firstDue = show->deleteFrame;
     }
+    sprites.SetFirstDueFrame(firstDue);
     return releaseSheets;
 }
 

@@ -407,6 +407,7 @@ void InterfaceMagicSpriteMgr::SetNeedFinishMagic(Magic_Show_s* show)
     if (show->reference && show->reference->onSuperHeiPing)
         show->MoveMagicToRightLayer();
     show->needFinish = true;
+    m_endRequested = true;
     OnlyHideSpine(show);
 }
 

@@ -130,6 +130,16 @@ public:
 
     Magic_Show_s* GetMagicShowList() const { return m_pMagicShowList; }
 
+    // ---- What the magic manager's end pass needs to know to pass over a headless step in which
+    // it has nothing to do: whether an end was asked for (SetNeedFinishMagic) since the pass
+    // last began, and the earliest level frame at which a show waiting for removal falls due
+    // (as the pass last found it). Shows only start waiting in that pass, so between passes the
+    // frame can only be early, never late.
+    bool IsEndRequested() const { return m_endRequested; }
+    uint32_t GetFirstDueFrame() const { return m_firstDueFrame; }
+    void ClearEndRequest() { m_endRequested = false; }
+    void SetFirstDueFrame(uint32_t frame) { m_firstDueFrame = frame; }
+
     // ---- Ids.
     void ResetAutoID();
     int GetAutoID();
@@ -153,6 +163,9 @@ protected:
     bool m_freeingRemoval = false;
     // Shows of this manager that point into the definitions.
     int m_liveShows = 0;
+    // The end pass's hints; the first pass always runs.
+    bool m_endRequested = true;
+    uint32_t m_firstDueFrame = 0;
 
     // ======== Presentation only. ========
     MagicJitterRandom m_jitter;
