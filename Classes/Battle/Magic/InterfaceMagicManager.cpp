@@ -100,15 +100,21 @@ void InterfaceMagicManager::DealMagic(bool headless)
     // removal until it ends, so the successor it holds is never freed under it.
     sprites->BeginListWalk();
     const bool releaseSheets = EndShows(headless, *sprites, *map);
+    // Headless, the shows that wait for removal do nothing; they gather behind the running
+    // ones, and the walk ends once it has met every show that was running when it began.
+    int running = sprites->GetRunningShowBound();
     Magic_Show_s* next = nullptr;
-    for (Magic_Show_s* show = sprites->GetMagicShowList(); show; show = next) {
+    for (Magic_Show_s* show = sprites->GetMagicShowList(); show && (!headless || running > 0); show = next) {
         next = show->next;
         if (show->removalPending)
             continue;
-        if (!show->deleteLater)
+        if (!show->deleteLater) {
+            if (show->node)
+                --running;
             ShowSpecialMagic(headless, show);
-        else if (!headless)
+        } else if (!headless) {
             ShowMagicSecondary(show);
+        }
     }
     sprites->EndListWalk();
     if (!headless && releaseSheets)
@@ -147,8 +153,7 @@ bool InterfaceMagicManager::EndShows(bool headless, InterfaceMagicSpriteMgr& spr
                 }
                 ++ref->finishedShowCount;
             }
-            show->deleteLater = true;
-            show->deleteFrame = level + uint32_t(GCONST.CURRENTFRAMEPERSECOND) * 5;
+            sprites.MarkDeleteLater(show, level + uint32_t(GCONST.CURRENTFRAMEPERSECOND) * 5);
             show->needFinish = false;
             RemoveTrackTailData(ref ? ref->id : 0);
             StopMagicShow(show);

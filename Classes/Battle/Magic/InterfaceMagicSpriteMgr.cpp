@@ -411,6 +411,14 @@ void InterfaceMagicSpriteMgr::SetNeedFinishMagic(Magic_Show_s* show)
     OnlyHideSpine(show);
 }
 
+void InterfaceMagicSpriteMgr::MarkDeleteLater(Magic_Show_s* show, uint32_t deleteFrame)
+{
+    if (!show->deleteLater && !show->removalPending && show->node)
+        ++m_endedShows;
+    show->deleteLater = true;
+    show->deleteFrame = deleteFrame;
+}
+
 void InterfaceMagicSpriteMgr::FinishMagic(Magic_Show_s* show)
 {
     if (!show || show->removalPending)
@@ -434,6 +442,8 @@ void InterfaceMagicSpriteMgr::RemoveMagicShow(Magic_Show_s* show)
     if (!show || show->removalPending)
         return;
     if (m_walkDepth > 0) {
+        if (!show->deleteLater && show->node)
+            ++m_endedShows;
         show->removalPending = true;
         show->needFinish = false;
         m_pendingRemoval.push_back(show);
@@ -486,6 +496,8 @@ void InterfaceMagicSpriteMgr::UnlinkAndFree(Magic_Show_s* show, bool mayFreeCast
     if (show->node) {
         --m_liveShows;
         --s_liveShows;
+        if (show->deleteLater || show->removalPending)
+            --m_endedShows;
     }
     Magic_Ref_s* ref = show->reference;
     if (ref && ref->liveShowCount == 0 && mayFreeCast) {

@@ -139,6 +139,13 @@ public:
     uint32_t GetFirstDueFrame() const { return m_firstDueFrame; }
     void ClearEndRequest() { m_endRequested = false; }
     void SetFirstDueFrame(uint32_t frame) { m_firstDueFrame = frame; }
+    // The end pass's mark: the show waits for removal from that level frame on.
+    void MarkDeleteLater(Magic_Show_s* show, uint32_t deleteFrame);
+    // At least as many as the listed set-up shows that neither wait for removal nor are being
+    // removed (only a script writing the marks back could make it too small; headless runs have
+    // none). New shows go to the head of the list, so a walk from the head that has met this
+    // many of them has met them all.
+    int GetRunningShowBound() const { return m_liveShows - m_endedShows; }
 
     // ---- Ids.
     void ResetAutoID();
@@ -163,6 +170,8 @@ protected:
     bool m_freeingRemoval = false;
     // Shows of this manager that point into the definitions.
     int m_liveShows = 0;
+    // Listed set-up shows marked delete later or being removed, counted as they are marked.
+    int m_endedShows = 0;
     // The end pass's hints; the first pass always runs.
     bool m_endRequested = true;
     uint32_t m_firstDueFrame = 0;

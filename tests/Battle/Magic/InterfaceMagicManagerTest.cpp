@@ -242,6 +242,36 @@ TEST_F(MagicManagerTest, HeadlessEndsAndRemovalsComeOnTheirFramesWhateverTheOrde
     EXPECT_EQ(world.ShowsInUse(), 0u);
 }
 
+// Headless, a step's walk may end once it has met every running show, but it must meet them all:
+// behind shows that wait for removal, and after waiting shows have gone, in or out of a walk.
+TEST_F(MagicManagerTest, HeadlessStepsRunEveryRunningShowWhereverItStandsInTheList)
+{
+    Magic_Show_s* oldest = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* waiting = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* removed = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* alsoWaiting = world.Cast(31, 1, 2, 0);
+    world.sprites.SetNeedFinishMagic(waiting);
+    world.sprites.SetNeedFinishMagic(alsoWaiting);
+    world.Step(true); // 1: both wait until frame 151
+    ASSERT_TRUE(waiting->deleteLater && alsoWaiting->deleteLater);
+    EXPECT_EQ(oldest->frameCounter, 1);
+    world.sprites.FinishMagic(removed); // out of a walk: gone at once
+    world.Step(true);
+    EXPECT_EQ(oldest->frameCounter, 2);
+
+    while (world.map.GetMapLevelFrames() < 151)
+        world.Step(true); // 151: both waiting shows go inside the step's walk
+    ASSERT_EQ(world.LiveShows(), 1);
+    EXPECT_EQ(oldest->frameCounter, 151);
+    Magic_Show_s* middle = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* newest = world.Cast(31, 1, 2, 0);
+    world.Step(true);
+    world.Step(true);
+    EXPECT_EQ(oldest->frameCounter, 153);
+    EXPECT_EQ(middle->frameCounter, 2);
+    EXPECT_EQ(newest->frameCounter, 2);
+}
+
 TEST_F(MagicManagerTest, ShowsOffTheBlackScreenAndDuringTheNpcBirthPauseStandStill)
 {
     world.GiveVisuals();
