@@ -197,7 +197,9 @@ int InterfaceMagicManager::ShowMagic(bool headless, Magic_Show_s* show)
     Magic_Ref_s* ref = show->reference;
     InterfaceGameMap* map = GetFitGameMap();
     InterfaceCharacterMgr* charMgr = GetFitCharMgr();
-    InterfaceBaseCharacter* owner = charMgr ? charMgr->FindPXCharacterByID(ref->ownerId) : nullptr;
+    // Headless, only an arrival needs the owner: it is looked up then (nothing before it in the
+    // step adds or removes units).
+    InterfaceBaseCharacter* owner = !headless && charMgr ? charMgr->FindPXCharacterByID(ref->ownerId) : nullptr;
 
     // 1. Acting and the end condition.
     const bool canAct = show->IsCanAct(map) && !(map && map->IsNpcBornPause());
@@ -256,6 +258,8 @@ int InterfaceMagicManager::ShowMagic(bool headless, Magic_Show_s* show)
     }
     if (arrived) {
         // Arrival hits once and ends the show, with or without a visual.
+        if (headless && charMgr)
+            owner = charMgr->FindPXCharacterByID(ref->ownerId);
         if (owner && !show->noHitDamage)
             owner->OnBallHitFrame(ref->targetId, ref->skillId, ref->hitCounter, show);
         ends = true;
