@@ -7,45 +7,66 @@
 #include "Magic_Ref_s.h"
 #include "Magic_Show_s.h"
 
-std::map<std::string, std::list<CServerMagicSkeleton*>> CServerMagicSkeleton::s_mapSkeletonPool;
+std::map<std::string, CServerMagicSkeleton::IdleList, std::less<>> CServerMagicSkeleton::s_mapSkeletonPool;
 
 CServerMagicSkeleton* CServerMagicSkeleton::createWithName(const std::string& name, Magic_Show_s* show)
 {
     auto it = s_mapSkeletonPool.find(name);
-    if (it != s_mapSkeletonPool.end() && !it->second.empty()) {
-        CServerMagicSkeleton* skeleton = it->second.front();
-        it->second.pop_front();
+    if (it != s_mapSkeletonPool.end() && it->second.head != nullptr) {
+        IdleList& idle = it->second;
+        CServerMagicSkeleton* skeleton = idle.head;
+        idle.head = skeleton->m_nextIdle;
+        if (idle.head == nullptr)
+            idle.tail = nullptr;
+        --idle.count;
+        skeleton->m_nextIdle = nullptr;
+        skeleton->m_pooled = false;
         skeleton->m_show = show;
         skeleton->m_animation.clear();
         return skeleton;
     }
-    return new CServerMagicSkeleton(name, show);
+    IdleList& idle = it != s_mapSkeletonPool.end() ? it->second : s_mapSkeletonPool[name];
+    return new CServerMagicSkeleton(name, show, idle);
 }
 
 void CServerMagicSkeleton::BackToPool(CServerMagicSkeleton* skeleton)
 {
-    if (!skeleton)
+    if (!skeleton || skeleton->m_pooled)
         return;
     skeleton->m_show = nullptr;
-    s_mapSkeletonPool[skeleton->m_name].push_back(skeleton);
+    skeleton->m_pooled = true;
+    skeleton->m_nextIdle = nullptr;
+    IdleList& idle = *skeleton->m_idle;
+    if (idle.tail != nullptr)
+        idle.tail->m_nextIdle = skeleton;
+    else
+        idle.head = skeleton;
+    idle.tail = skeleton;
+    ++idle.count;
 }
 
 void CServerMagicSkeleton::ClearPool()
 {
-    for (auto& entry : s_mapSkeletonPool)
-        for (CServerMagicSkeleton* skeleton : entry.second)
+    for (auto& entry : s_mapSkeletonPool) {
+        IdleList& idle = entry.second;
+        for (CServerMagicSkeleton* skeleton = idle.head; skeleton != nullptr;) {
+            CServerMagicSkeleton* next = skeleton->m_nextIdle;
             delete skeleton;
-    s_mapSkeletonPool.clear();
+            skeleton = next;
+        }
+        idle = IdleList();
+    }
 }
 
 int CServerMagicSkeleton::GetMagicCaCheNum(const std::string& name)
 {
     auto it = s_mapSkeletonPool.find(name);
-    return it == s_mapSkeletonPool.end() ? 0 : static_cast<int>(it->second.size());
+    return it == s_mapSkeletonPool.end() ? 0 : it->second.count;
 }
 
-CServerMagicSkeleton::CServerMagicSkeleton(const std::string& name, Magic_Show_s* show)
-    : CServerLogicSkeleton(SkelPathOf(name), "PXMagic/" + name + ".atlas", 1.0f), m_show(show), m_name(name)
+CServerMagicSkeleton::CServerMagicSkeleton(const std::string& name, Magic_Show_s* show, IdleList& idle)
+    : CServerLogicSkeleton(SkelPathOf(name), "PXMagic/" + name + ".atlas", 1.0f), m_show(show), m_name(name),
+      m_idle(&idle)
 {
 }
 

@@ -3,9 +3,14 @@
 // "PXMagic/<name>.skel" and turns the timeline's track events into the show's hits. Idle
 // skeletons are pooled by name and reused; the pool is process-wide and belongs to the thread
 // that runs headless battles (ClearPool runs at the headless level end, on that thread).
+//
+// A name's idle skeletons are reused first back, first out: a reused skeleton keeps what its
+// timeline last played when the new animation is missing, so the order is part of a battle's
+// outcome. The idle lists are linked through the skeletons themselves and every skeleton knows
+// its name's list, so going back to the pool allocates nothing.
 
 #include <cstdint>
-#include <list>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,9 +20,9 @@ struct Magic_Show_s;
 
 class CServerMagicSkeleton : public CServerLogicSkeleton {
 public:
-    // An idle pooled skeleton of that name (given the show), else a new one.
+    // The longest-idle pooled skeleton of that name (given the show), else a new one.
     static CServerMagicSkeleton* createWithName(const std::string& name, Magic_Show_s* show);
-    // Back to its name's idle list; null is ignored.
+    // Back to the end of its name's idle list; null, or a skeleton already there, is ignored.
     static void BackToPool(CServerMagicSkeleton* skeleton);
     // Deletes every pooled skeleton (the headless level end).
     static void ClearPool();
@@ -43,11 +48,22 @@ public:
     const std::string& GetAnimation() const { return m_animation; }
 
 private:
-    CServerMagicSkeleton(const std::string& name, Magic_Show_s* show);
+    // The idle skeletons of one name, oldest first.
+    struct IdleList {
+        CServerMagicSkeleton* head = nullptr;
+        CServerMagicSkeleton* tail = nullptr;
+        int count = 0;
+    };
+
+    CServerMagicSkeleton(const std::string& name, Magic_Show_s* show, IdleList& idle);
 
     Magic_Show_s* m_show;
     std::string m_name;
     std::string m_animation;
+    IdleList* m_idle;                          // its name's list
+    CServerMagicSkeleton* m_nextIdle = nullptr; // while pooled
+    bool m_pooled = false;
 
-    static std::map<std::string, std::list<CServerMagicSkeleton*>> s_mapSkeletonPool;
+    // Entries stay once made (ClearPool only empties them), so a skeleton's list outlives it.
+    static std::map<std::string, IdleList, std::less<>> s_mapSkeletonPool;
 };

@@ -58,7 +58,7 @@ Magic_Show_s* CServerMagicSpriteMgr::CreateMagicShow(Magic_Show_s** list, int, u
         return nullptr;
     show->charMgr = GetFitCharMgr();
     if (unit != nullptr) {
-        std::string name = unit->spineId;
+        m_nameScratch.assign(unit->spineId);
         if (unit->dressType == kDressOfCaster || unit->dressType == kDressOfTarget) {
             InterfaceCharacterMgr* charMgr = GetFitCharMgr();
             const uint32_t id = unit->dressType == kDressOfCaster ? ref->ownerId : ref->targetId;
@@ -66,15 +66,18 @@ Magic_Show_s* CServerMagicSpriteMgr::CreateMagicShow(Magic_Show_s** list, int, u
             if (dressed != nullptr && dressed->GetDressID() > 0) {
                 char dress[16];
                 std::snprintf(dress, sizeof dress, "%03d", static_cast<int>(dressed->GetDressID()));
-                name += dress;
+                m_nameScratch += dress;
             }
         }
-        show->visual = BaseMagicSprite::createWithName(show, unit->unityType, name);
+        show->visual = BaseMagicSprite::createWithName(show, unit->unityType, m_nameScratch);
         if (show->visual != nullptr) {
-            std::string animation = unit->spineAction;
-            if ((flags & kSecondVariantFlag) != 0 && variant == 1)
-                animation += "2";
-            show->visual->setAnimation(animation, (flags & kLoopFlag) != 0);
+            const bool loop = (flags & kLoopFlag) != 0;
+            if ((flags & kSecondVariantFlag) != 0 && variant == 1) {
+                m_animationScratch.assign(unit->spineAction).append("2");
+                show->visual->setAnimation(m_animationScratch, loop);
+            } else {
+                show->visual->setAnimation(unit->spineAction, loop);
+            }
         }
     }
     show->next = *list;

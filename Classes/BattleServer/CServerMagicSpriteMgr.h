@@ -3,6 +3,8 @@
 // visual is a BaseMagicSprite, whose pooled magic skeleton plays the show's event timeline.
 // Shows are on no layer: adding and deleting them as visuals does nothing.
 
+#include <string>
+
 #include "InterfaceMagicSpriteMgr.h"
 
 class CServerGameMap;
@@ -31,4 +33,9 @@ public:
 
 private:
     CServerGameMap* m_map;
+    // The visual's skeleton and animation names are put together here, reusing the capacity of
+    // earlier casts. Making a visual and selecting its animation never casts again, so one
+    // buffer each is enough.
+    std::string m_nameScratch;
+    std::string m_animationScratch;
 };

@@ -55,6 +55,69 @@ TEST_F(HeadlessMagicSpriteTest, SkeletonsAreMadeByNameAndReusedFromThePool)
     EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fire"), 0);
 }
 
+// A reused skeleton keeps what it played last when its new animation is missing, so which idle
+// skeleton a show gets decides the battle: the one that went back first.
+TEST_F(HeadlessMagicSpriteTest, IdleSkeletonsOfANameAreReusedInTheOrderTheyWentBack)
+{
+    Magic_Show_s show;
+    CServerMagicSkeleton* a = CServerMagicSkeleton::createWithName("Effect_fifo", &show);
+    CServerMagicSkeleton* b = CServerMagicSkeleton::createWithName("Effect_fifo", &show);
+    CServerMagicSkeleton* c = CServerMagicSkeleton::createWithName("Effect_fifo", &show);
+    ASSERT_NE(a, b);
+    CServerMagicSkeleton::BackToPool(b);
+    CServerMagicSkeleton::BackToPool(a);
+    CServerMagicSkeleton::BackToPool(a); // already idle: not queued twice
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fifo"), 2);
+    EXPECT_EQ(CServerMagicSkeleton::createWithName("Effect_fifo", &show), b);
+    CServerMagicSkeleton::BackToPool(c);
+    EXPECT_EQ(CServerMagicSkeleton::createWithName("Effect_fifo", &show), a);
+    EXPECT_EQ(CServerMagicSkeleton::createWithName("Effect_fifo", &show), c);
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fifo"), 0);
+    EXPECT_EQ(a->GetShow(), &show);
+
+    // After the pool is emptied the name makes new skeletons and pools them again.
+    for (CServerMagicSkeleton* s : {a, b, c})
+        CServerMagicSkeleton::BackToPool(s);
+    CServerMagicSkeleton::ClearPool();
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fifo"), 0);
+    CServerMagicSkeleton* fresh = CServerMagicSkeleton::createWithName("Effect_fifo", &show);
+    EXPECT_EQ(fresh->GetName(), "Effect_fifo");
+    CServerMagicSkeleton::BackToPool(fresh);
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_fifo"), 1);
+    EXPECT_EQ(CServerMagicSkeleton::createWithName("Effect_fifo", &show), fresh);
+    CServerMagicSkeleton::BackToPool(fresh);
+}
+
+// A cast's sprite takes the memory of a sprite deleted before it rather than the heap's.
+TEST_F(HeadlessMagicSpriteTest, DeletedSpritesLendTheirMemoryToTheNextOnes)
+{
+    BaseMagicSprite::ReleaseFreeSprites();
+    Magic_Show_s show;
+    BaseMagicSprite* first = BaseMagicSprite::createWithName(&show, 0, "Effect_a");
+    BaseMagicSprite* second = BaseMagicSprite::createWithName(&show, 0, "Effect_b");
+    ASSERT_NE(first, second);
+    first->setFlippedX(true);
+    second->setFlippedX(true);
+    EXPECT_EQ(BaseMagicSprite::GetFreeSpriteCount(), 0);
+    InterfaceBaseMagicSprite* asVisual = first;
+    delete asVisual; // the way a show deletes its visual
+    delete second;
+    EXPECT_EQ(BaseMagicSprite::GetFreeSpriteCount(), 2);
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_a"), 1);
+
+    BaseMagicSprite* reused = BaseMagicSprite::createWithName(&show, 0, "Effect_a");
+    BaseMagicSprite* reusedToo = BaseMagicSprite::createWithName(&show, 0, "Effect_b");
+    EXPECT_EQ(BaseMagicSprite::GetFreeSpriteCount(), 0);
+    EXPECT_TRUE((reused == first && reusedToo == second) || (reused == second && reusedToo == first));
+    EXPECT_EQ(reused->GetShow(), &show);
+    EXPECT_FALSE(reused->IsFilppedX()); // a fresh sprite, whatever the memory held
+    EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_a"), 0);
+    delete reused;
+    delete reusedToo;
+    BaseMagicSprite::ReleaseFreeSprites();
+    EXPECT_EQ(BaseMagicSprite::GetFreeSpriteCount(), 0);
+}
+
 TEST_F(HeadlessMagicSpriteTest, TrackEventsBecomeTheShowsHitsWithTheCastsCounters)
 {
     MagicWorld world;

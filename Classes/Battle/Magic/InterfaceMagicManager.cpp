@@ -99,26 +99,38 @@ void InterfaceMagicManager::DealMagic(bool headless)
     // A hit inside the walk may end the level or finish other shows: the walk defers their
     // removal until it ends, so the successor it holds is never freed under it.
     sprites->BeginListWalk();
-    const bool releaseSheets = EndShows(*sprites, *map);
+    const bool releaseSheets = EndShows(headless, *sprites, *map);
+    // Headless, the shows that wait for removal do nothing; they gather behind the running
+    // ones, and the walk ends once it has met every show that was running when it began.
+    int running = sprites->GetRunningShowBound();
     Magic_Show_s* next = nullptr;
-    for (Magic_Show_s* show = sprites->GetMagicShowList(); show; show = next) {
+    for (Magic_Show_s* show = sprites->GetMagicShowList(); show && (!headless || running > 0); show = next) {
         next = show->next;
         if (show->removalPending)
             continue;
-        if (!show->deleteLater)
+        if (!show->deleteLater) {
+            if (show->node)
+                --running;
             ShowSpecialMagic(headless, show);
-        else if (!headless)
+        } else if (!headless) {
             ShowMagicSecondary(show);
+        }
     }
     sprites->EndListWalk();
     if (!headless && releaseSheets)
         RemoveUnusedPlist();
 }
 
-bool InterfaceMagicManager::EndShows(InterfaceMagicSpriteMgr& sprites, InterfaceGameMap& map)
+bool InterfaceMagicManager::EndShows(bool headless, InterfaceMagicSpriteMgr& sprites, InterfaceGameMap& map)
 {
-    bool releaseSheets = false;
     const uint32_t level = map.GetMapLevelFrames();
+    if (headless && !sprites.IsEndRequested() && level < sprites.GetFirstDueFrame())
+        return false;
+    // Cleared before the walk: an end asked for during it (by a unit letting a combo target go)
+    // may concern a show already passed, which the next step's pass then takes.
+    sprites.ClearEndRequest();
+    uint32_t firstDue = UINT32_MAX;
+    bool releaseSheets = false;
     InterfaceCharacterMgr* charMgr = GetFitCharMgr();
     Magic_Show_s* next = nullptr;
     for (Magic_Show_s* show = sprites.GetMagicShowList(); show; show = next) {
@@ -141,8 +153,7 @@ bool InterfaceMagicManager::EndShows(InterfaceMagicSpriteMgr& sprites, Interface
                 }
                 ++ref->finishedShowCount;
             }
-            show->deleteLater = true;
-            show->deleteFrame = level + uint32_t(GCONST.CURRENTFRAMEPERSECOND) * 5;
+            sprites.MarkDeleteLater(show, level + uint32_t(GCONST.CURRENTFRAMEPERSECOND) * 5);
             show->needFinish = false;
             RemoveTrackTailData(ref ? ref->id : 0);
             StopMagicShow(show);
@@ -153,7 +164,10 @@ bool InterfaceMagicManager::EndShows(InterfaceMagicSpriteMgr& sprites, Interface
             }
             FinishMagic(show);
         }
+        if (show->deleteLater && !show->removalPending && show->deleteFrame < firstDue)
+            firstDue = show->deleteFrame;
     }
+    sprites.SetFirstDueFrame(firstDue);
     return releaseSheets;
 }
 
@@ -183,7 +197,9 @@ int InterfaceMagicManager::ShowMagic(bool headless, Magic_Show_s* show)
     Magic_Ref_s* ref = show->reference;
     InterfaceGameMap* map = GetFitGameMap();
     InterfaceCharacterMgr* charMgr = GetFitCharMgr();
-    InterfaceBaseCharacter* owner = charMgr ? charMgr->FindPXCharacterByID(ref->ownerId) : nullptr;
+    // Headless, only an arrival needs the owner: it is looked up then (nothing before it in the
+    // step adds or removes units).
+    InterfaceBaseCharacter* owner = !headless && charMgr ? charMgr->FindPXCharacterByID(ref->ownerId) : nullptr;
 
     // 1. Acting and the end condition.
     const bool canAct = show->IsCanAct(map) && !(map && map->IsNpcBornPause());
@@ -242,6 +258,8 @@ int InterfaceMagicManager::ShowMagic(bool headless, Magic_Show_s* show)
     }
     if (arrived) {
         // Arrival hits once and ends the show, with or without a visual.
+        if (headless && charMgr)
+            owner = charMgr->FindPXCharacterByID(ref->ownerId);
         if (owner && !show->noHitDamage)
             owner->OnBallHitFrame(ref->targetId, ref->skillId, ref->hitCounter, show);
         ends = true;

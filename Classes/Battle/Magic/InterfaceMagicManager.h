@@ -64,8 +64,11 @@ public:
 
 private:
     // Pass 1 of DealMagic: finish requests become delete-later, due ones are removed. Answers
-    // whether a removed cast asked for its sheets to be released.
-    bool EndShows(InterfaceMagicSpriteMgr& sprites, InterfaceGameMap& map);
+    // whether a removed cast asked for its sheets to be released. A headless step passes over
+    // the list when no end was asked for and no waiting show is due: nothing in a headless run
+    // writes a show's end fields but this pass and SetNeedFinishMagic. The client, whose
+    // scripts may write them, always walks.
+    bool EndShows(bool headless, InterfaceMagicSpriteMgr& sprites, InterfaceGameMap& map);
     // The show's target this step for a straight flight.
     NPoint FlightTarget(Magic_Show_s* show);
 };

@@ -407,7 +407,16 @@ void InterfaceMagicSpriteMgr::SetNeedFinishMagic(Magic_Show_s* show)
     if (show->reference && show->reference->onSuperHeiPing)
         show->MoveMagicToRightLayer();
     show->needFinish = true;
+    m_endRequested = true;
     OnlyHideSpine(show);
+}
+
+void InterfaceMagicSpriteMgr::MarkDeleteLater(Magic_Show_s* show, uint32_t deleteFrame)
+{
+    if (!show->deleteLater && !show->removalPending && show->node)
+        ++m_endedShows;
+    show->deleteLater = true;
+    show->deleteFrame = deleteFrame;
 }
 
 void InterfaceMagicSpriteMgr::FinishMagic(Magic_Show_s* show)
@@ -433,6 +442,8 @@ void InterfaceMagicSpriteMgr::RemoveMagicShow(Magic_Show_s* show)
     if (!show || show->removalPending)
         return;
     if (m_walkDepth > 0) {
+        if (!show->deleteLater && show->node)
+            ++m_endedShows;
         show->removalPending = true;
         show->needFinish = false;
         m_pendingRemoval.push_back(show);
@@ -447,8 +458,16 @@ void InterfaceMagicSpriteMgr::EndListWalk()
         --m_walkDepth;
     if (m_walkDepth > 0)
         return;
+    if (m_pendingRemoval.empty())
+        return;
     // Freeing runs visuals' destructors but never walks the list, so nothing is added meanwhile.
-    std::vector<Magic_Show_s*> pending;
+    // The shows are taken out of the pending list first all the same, and freed from a buffer
+    // kept for that, so both keep their capacity from walk to walk. Should a destructor ever end
+    // a walk of its own, that nested end frees from a buffer of its own.
+    std::vector<Magic_Show_s*> nested;
+    std::vector<Magic_Show_s*>& pending = m_freeingRemoval ? nested : m_removalBuffer;
+    const bool outermost = !m_freeingRemoval;
+    m_freeingRemoval = true;
     pending.swap(m_pendingRemoval);
     for (size_t i = 0; i < pending.size(); ++i) {
         // Two shows of one cast may wait here; the cast goes with the last of them.
@@ -457,6 +476,9 @@ void InterfaceMagicSpriteMgr::EndListWalk()
             castHeldLater = pending[j]->reference == pending[i]->reference;
         UnlinkAndFree(pending[i], !castHeldLater);
     }
+    pending.clear();
+    if (outermost)
+        m_freeingRemoval = false;
 }
 
 void InterfaceMagicSpriteMgr::UnlinkAndFree(Magic_Show_s* show, bool mayFreeCast)
@@ -474,6 +496,8 @@ void InterfaceMagicSpriteMgr::UnlinkAndFree(Magic_Show_s* show, bool mayFreeCast
     if (show->node) {
         --m_liveShows;
         --s_liveShows;
+        if (show->deleteLater || show->removalPending)
+            --m_endedShows;
     }
     Magic_Ref_s* ref = show->reference;
     if (ref && ref->liveShowCount == 0 && mayFreeCast) {

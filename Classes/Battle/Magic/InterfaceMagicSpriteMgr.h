@@ -130,6 +130,23 @@ public:
 
     Magic_Show_s* GetMagicShowList() const { return m_pMagicShowList; }
 
+    // ---- What the magic manager's end pass needs to know to pass over a headless step in which
+    // it has nothing to do: whether an end was asked for (SetNeedFinishMagic) since the pass
+    // last began, and the earliest level frame at which a show waiting for removal falls due
+    // (as the pass last found it). Shows only start waiting in that pass, so between passes the
+    // frame can only be early, never late.
+    bool IsEndRequested() const { return m_endRequested; }
+    uint32_t GetFirstDueFrame() const { return m_firstDueFrame; }
+    void ClearEndRequest() { m_endRequested = false; }
+    void SetFirstDueFrame(uint32_t frame) { m_firstDueFrame = frame; }
+    // The end pass's mark: the show waits for removal from that level frame on.
+    void MarkDeleteLater(Magic_Show_s* show, uint32_t deleteFrame);
+    // At least as many as the listed set-up shows that neither wait for removal nor are being
+    // removed (only a script writing the marks back could make it too small; headless runs have
+    // none). New shows go to the head of the list, so a walk from the head that has met this
+    // many of them has met them all.
+    int GetRunningShowBound() const { return m_liveShows - m_endedShows; }
+
     // ---- Ids.
     void ResetAutoID();
     int GetAutoID();
@@ -148,8 +165,16 @@ protected:
     // ======== Walk bookkeeping: shows removed during a walk, freed when it ends. ========
     int m_walkDepth = 0;
     std::vector<Magic_Show_s*> m_pendingRemoval;
+    // The shows EndListWalk is freeing, and whether it is freeing them now.
+    std::vector<Magic_Show_s*> m_removalBuffer;
+    bool m_freeingRemoval = false;
     // Shows of this manager that point into the definitions.
     int m_liveShows = 0;
+    // Listed set-up shows marked delete later or being removed, counted as they are marked.
+    int m_endedShows = 0;
+    // The end pass's hints; the first pass always runs.
+    bool m_endRequested = true;
+    uint32_t m_firstDueFrame = 0;
 
     // ======== Presentation only. ========
     MagicJitterRandom m_jitter;

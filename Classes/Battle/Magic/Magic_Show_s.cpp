@@ -1,5 +1,7 @@
 #include "Magic_Show_s.h"
 
+#include <deque>
+#include <list>
 #include <vector>
 
 #include "InterfaceBaseCharacter.h"
@@ -11,6 +13,46 @@
 #include "Magic_Ref_s.h"
 #include "ObjectDeath.h"
 #include "SkillRecords.h"
+
+namespace {
+
+// The copies of casts' target lists that hits walk, one buffer per hit in progress: a hit can
+// raise another show's hit before it returns. The buffers are kept and reused (per thread, as
+// battles run on their own threads), so a hit copies its list without allocating once they have
+// grown; a deque keeps the outer hits' buffers in place when a deeper one is added.
+class TargetListCopies {
+public:
+    const std::vector<uint32_t>& Take(const std::list<uint32_t>& ids)
+    {
+        if (m_depth == m_buffers.size())
+            m_buffers.emplace_back();
+        std::vector<uint32_t>& copy = m_buffers[m_depth++];
+        copy.assign(ids.begin(), ids.end());
+        return copy;
+    }
+    void Give() { --m_depth; }
+
+private:
+    std::deque<std::vector<uint32_t>> m_buffers;
+    size_t m_depth = 0;
+};
+
+thread_local TargetListCopies t_targetListCopies;
+
+// One hit's copy, given back when the hit returns.
+class TargetListCopy {
+public:
+    explicit TargetListCopy(const std::list<uint32_t>& ids) : m_ids(t_targetListCopies.Take(ids)) {}
+    ~TargetListCopy() { t_targetListCopies.Give(); }
+    TargetListCopy(const TargetListCopy&) = delete;
+    TargetListCopy& operator=(const TargetListCopy&) = delete;
+    const std::vector<uint32_t>& Ids() const { return m_ids; }
+
+private:
+    const std::vector<uint32_t>& m_ids;
+};
+
+} // namespace
 
 Magic_Show_s::~Magic_Show_s()
 {
@@ -51,9 +93,9 @@ void Magic_Show_s::OnHitOnce(int32_t hitIndex)
             return;
         }
         // A hit may change the list (a unit dies, a buff casts): walk a copy.
-        const std::vector<uint32_t> ids(reference->targetIds.begin(), reference->targetIds.end());
+        const TargetListCopy ids(reference->targetIds);
         int64_t sum = 0;
-        for (uint32_t id : ids) {
+        for (uint32_t id : ids.Ids()) {
             const DamagetResult one = owner->OnEffectHitFrame(charMgr->FindPXCharacterByID(id), hitIndex, this);
             sum += one.value;
             result.code = one.code;

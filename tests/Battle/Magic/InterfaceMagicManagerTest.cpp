@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,104 @@ TEST_F(MagicManagerTest, EndedShowsWaitFiveSecondsAndTheCastGoesWithItsLastShow)
     EXPECT_EQ(world.LiveShows(), 0);
     EXPECT_EQ(world.RefsInUse(), 0u);
     EXPECT_EQ(world.ShowsInUse(), 0u);
+}
+
+// Most headless steps have no show to end or remove, and the end pass may pass over them; the
+// shows that wait must still go at their own due frames, and an end asked for between steps,
+// or during the pass itself, must still be taken in the next step.
+TEST_F(MagicManagerTest, HeadlessEndsAndRemovalsComeOnTheirFramesWhateverTheOrderOfTheirRequests)
+{
+    // A manager whose stop hook runs a test's code: the pass calls it while it walks.
+    class HookedManager : public testsupport::TestMagicManager {
+    public:
+        using TestMagicManager::TestMagicManager;
+        void StopMagicShow(Magic_Show_s* show) override
+        {
+            if (onStop)
+                onStop(show);
+        }
+        std::function<void(Magic_Show_s*)> onStop;
+    };
+    HookedManager manager(world.map, world.charMgr, world.sprites, world.calls);
+    auto step = [&] {
+        world.map.AddMapSuperFrames();
+        world.map.AddMapLogicFrames();
+        world.map.AddMapLevelFrames();
+        manager.Update(true);
+    };
+    auto level = [&] { return world.map.GetMapLevelFrames(); };
+
+    Magic_Show_s* first = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* second = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* third = world.Cast(31, 1, 2, 0); // the newest: passed first
+    step();
+    step();
+    world.sprites.SetNeedFinishMagic(first);
+    step(); // 3
+    ASSERT_TRUE(first->deleteLater);
+    EXPECT_EQ(first->deleteFrame, 153u);
+    while (level() < 10)
+        step();
+    EXPECT_FALSE(second->deleteLater);
+    world.sprites.SetNeedFinishMagic(second);
+    // Ending the second show asks for the end of the third, which the pass has already passed.
+    manager.onStop = [&](Magic_Show_s* stopped) {
+        if (stopped == second)
+            world.sprites.SetNeedFinishMagic(third);
+    };
+    step(); // 11
+    EXPECT_TRUE(second->deleteLater);
+    EXPECT_EQ(second->deleteFrame, 161u);
+    EXPECT_TRUE(third->needFinish);
+    step(); // 12
+    EXPECT_TRUE(third->deleteLater);
+    EXPECT_EQ(third->deleteFrame, 162u);
+
+    while (level() < 152)
+        step();
+    EXPECT_EQ(world.LiveShows(), 3);
+    step(); // 153
+    EXPECT_EQ(world.LiveShows(), 2);
+    ASSERT_EQ(world.sprites.GetMagicShowList(), third); // the first show went
+    EXPECT_EQ(third->next, second);
+    while (level() < 160)
+        step();
+    EXPECT_EQ(world.LiveShows(), 2);
+    step(); // 161
+    EXPECT_EQ(world.LiveShows(), 1);
+    step(); // 162
+    EXPECT_EQ(world.LiveShows(), 0);
+    EXPECT_EQ(world.ShowsInUse(), 0u);
+}
+
+// Headless, a step's walk may end once it has met every running show, but it must meet them all:
+// behind shows that wait for removal, and after waiting shows have gone, in or out of a walk.
+TEST_F(MagicManagerTest, HeadlessStepsRunEveryRunningShowWhereverItStandsInTheList)
+{
+    Magic_Show_s* oldest = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* waiting = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* removed = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* alsoWaiting = world.Cast(31, 1, 2, 0);
+    world.sprites.SetNeedFinishMagic(waiting);
+    world.sprites.SetNeedFinishMagic(alsoWaiting);
+    world.Step(true); // 1: both wait until frame 151
+    ASSERT_TRUE(waiting->deleteLater && alsoWaiting->deleteLater);
+    EXPECT_EQ(oldest->frameCounter, 1);
+    world.sprites.FinishMagic(removed); // out of a walk: gone at once
+    world.Step(true);
+    EXPECT_EQ(oldest->frameCounter, 2);
+
+    while (world.map.GetMapLevelFrames() < 151)
+        world.Step(true); // 151: both waiting shows go inside the step's walk
+    ASSERT_EQ(world.LiveShows(), 1);
+    EXPECT_EQ(oldest->frameCounter, 151);
+    Magic_Show_s* middle = world.Cast(31, 1, 2, 0);
+    Magic_Show_s* newest = world.Cast(31, 1, 2, 0);
+    world.Step(true);
+    world.Step(true);
+    EXPECT_EQ(oldest->frameCounter, 153);
+    EXPECT_EQ(middle->frameCounter, 2);
+    EXPECT_EQ(newest->frameCounter, 2);
 }
 
 TEST_F(MagicManagerTest, ShowsOffTheBlackScreenAndDuringTheNpcBirthPauseStandStill)

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ConstConfig.h"
+#include "DamagetResult.h"
+#include "InterfaceBaseMagicSprite.h"
 #include "InterfaceMagicSpriteMgr.h"
 #include "MagicFlag.h"
 #include "MagicWorld.h"
@@ -247,6 +252,61 @@ TEST_F(MagicSpriteMgrTest, RemovalDuringAWalkWaitsForItsEnd)
     EXPECT_EQ(world.ShowsInUse(), 0u);
 }
 
+// A visual whose destructor runs a walk of its own that removes another show.
+class WalkingVisual : public InterfaceBaseMagicSprite {
+public:
+    explicit WalkingVisual(std::function<void()> onDelete) : m_onDelete(std::move(onDelete)) {}
+    ~WalkingVisual() override
+    {
+        if (m_onDelete)
+            m_onDelete();
+    }
+    bool setAnimation(const std::string&, bool) override { return true; }
+    void UpdateAnimation(int) override {}
+
+private:
+    std::function<void()> m_onDelete;
+};
+
+// Walk after walk frees exactly the shows removed in it, also when freeing a show runs a walk
+// that removes another one.
+TEST_F(MagicSpriteMgrTest, EachWalkFreesTheShowsRemovedInItEvenWhenFreeingWalksAgain)
+{
+    world.AddUnit(1, 0, 0, 0);
+    Magic_Show_s* late = nullptr;
+    world.sprites.makeVisual = [&](Magic_Show_s*, Magic_Unit_s*) -> InterfaceBaseMagicSprite* {
+        return new WalkingVisual([&] {
+            if (late == nullptr)
+                return;
+            Magic_Show_s* victim = late;
+            late = nullptr;
+            world.sprites.BeginListWalk();
+            world.sprites.FinishMagic(victim);
+            world.sprites.EndListWalk();
+        });
+    };
+    for (int round = 0; round < 3; ++round) {
+        Magic_Show_s* a = world.Cast(24, 1, 0, 0);
+        Magic_Show_s* b = world.Cast(24, 1, 0, 0);
+        Magic_Show_s* kept = world.Cast(24, 1, 0, 0);
+        late = round == 1 ? world.Cast(24, 1, 0, 0) : nullptr;
+        const uint32_t before = world.ShowsInUse();
+        world.sprites.BeginListWalk();
+        world.sprites.FinishMagic(a);
+        world.sprites.FinishMagic(b);
+        EXPECT_EQ(world.ShowsInUse(), before);
+        world.sprites.EndListWalk();
+        EXPECT_EQ(late, nullptr);
+        EXPECT_EQ(world.ShowsInUse(), before - (round == 1 ? 3u : 2u)) << "round " << round;
+        EXPECT_EQ(world.sprites.GetMagicShowList(), kept) << "round " << round;
+        EXPECT_EQ(kept->next, nullptr);
+        world.sprites.FinishMagic(kept);
+    }
+    EXPECT_EQ(world.ShowsInUse(), 0u);
+    EXPECT_EQ(world.RefsInUse(), 0u);
+    EXPECT_EQ(world.LiveShows(), 0);
+}
+
 TEST_F(MagicSpriteMgrTest, AskingForTheEndLeavesTheUltimatesBlackScreen)
 {
     world.AddUnit(1, 0, 0, 0);
@@ -309,6 +369,56 @@ TEST_F(MagicSpriteMgrTest, HitOnceRoutesByTheShowsPlacement)
             EXPECT_EQ(call.side, 1);
         }
     }
+}
+
+// A hit over a target list walks a copy of the list taken when it starts, also when one of its
+// hits raises another cast's hit over a list of its own and changes the first list.
+TEST_F(MagicSpriteMgrTest, AHitRaisedInsideAHitWalksItsOwnCopyOfItsTargets)
+{
+    class NestingCaster : public MagicCaster {
+    public:
+        using MagicCaster::MagicCaster;
+        DamagetResult OnEffectHitFrame(InterfaceBaseCharacter* target, int32_t index, Magic_Show_s* show) override
+        {
+            const DamagetResult result = MagicCaster::OnEffectHitFrame(target, index, show);
+            if (onHit)
+                onHit(target ? target->GetID() : 0);
+            return result;
+        }
+        std::function<void(uint32_t)> onHit;
+    };
+    NestingCaster owner(&world.map, world.calls);
+    owner.SetID(1);
+    owner.SetManagers(&world.charMgr, &world.sprites, &world.buffs, &world.map.camera, &world.map.damageMgr);
+    world.charMgr.units[1] = &owner;
+    for (uint32_t id : {2u, 3u, 4u, 5u})
+        world.AddUnit(id, 1, 0, 0);
+    Magic_Show_s* outer = world.Cast(22, 1, 2, 71);
+    Magic_Show_s* inner = world.Cast(22, 1, 4, 71);
+    Magic_Show_s* innermost = world.Cast(22, 1, 5, 71);
+    ASSERT_TRUE(outer && inner && innermost);
+    outer->reference->targetIds = {2, 3};
+    inner->reference->targetIds = {4, 5};
+    innermost->reference->targetIds = {5};
+    owner.onHit = [&](uint32_t id) {
+        if (id == 2) {
+            outer->reference->targetIds.clear();
+            inner->OnHitOnce(1);
+        } else if (id == 4) {
+            innermost->OnHitOnce(2);
+        }
+    };
+    world.calls.clear();
+    outer->OnHitOnce(0);
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"OnEffectHitFrame(2,0)@0", "OnEffectHitFrame(4,1)@0",
+                                                     "OnEffectHitFrame(5,2)@0", "OnEffectHitFrame(5,1)@0",
+                                                     "OnEffectHitFrame(3,0)@0"}));
+    // Later hits reuse the buffers and still see their own lists.
+    owner.onHit = nullptr;
+    world.calls.clear();
+    inner->OnHitOnce(3);
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"OnEffectHitFrame(4,3)@0", "OnEffectHitFrame(5,3)@0"}));
+    world.charMgr.units.erase(1);
 }
 
 TEST_F(MagicSpriteMgrTest, OtherCallbacksReachTheOwnerTheLinkRulesAndTheCounters)
