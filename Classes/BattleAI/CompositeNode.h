@@ -3,6 +3,7 @@
 
 #include "BTNode.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,8 @@ public:
 
     // Appends the child and becomes its parent; a null node is ignored.
     void AddChild(BTNode* child);
+    // Makes room for that many children in all, so that adding them does not grow the list.
+    void ReserveChildren(size_t count) { m_children.reserve(count); }
     // The child at index, or null for an index below 0 or past the end.
     BTNode* GetChild(int index) const;
     int GetChildCount() const { return int(m_children.size()); }

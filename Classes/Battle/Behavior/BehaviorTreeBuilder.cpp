@@ -38,7 +38,7 @@ public:
             platform::log("behaviour tree %s: no design named %s\n", m_tree.c_str(), name.c_str());
             return false;
         }
-        m_building.push_back(name);
+        m_building.push_back(&name);
         AddBehaviorNode(design->GetRoot()->GetFirstChild(), slot, depth);
         m_building.pop_back();
         return true;
@@ -70,6 +70,8 @@ private:
             BTNode* node = made.get();
             if (!Attach(std::move(made), slot))
                 continue;
+            if (CompositeNode* composite = dynamic_cast<CompositeNode*>(node))
+                composite->ReserveChildren(CountDesignNodes(design->GetFirstChild()));
             Slot children{node, nullptr};
             AddBehaviorNode(design->GetFirstChild(), children, depth + 1);
         }
@@ -100,6 +102,17 @@ private:
         }
     }
 
+    // The design node and its following siblings, counted up to what the build may still visit:
+    // the children a composite will usually get, so that it makes room for them once.
+    size_t CountDesignNodes(const Behavior_Tree_Node* design) const
+    {
+        const int budget = BehaviorTreeBuilder::kMaxVisits - std::min(m_visits, BehaviorTreeBuilder::kMaxVisits);
+        size_t count = 0;
+        for (; design != nullptr && count < static_cast<size_t>(budget); design = design->GetNextSibling())
+            ++count;
+        return count;
+    }
+
     // Only composites take children: a node meant for a leaf is dropped.
     bool Attach(std::unique_ptr<BTNode> made, Slot& slot)
     {
@@ -122,7 +135,8 @@ private:
     {
         if (name.empty())
             return;
-        if (std::find(m_building.begin(), m_building.end(), name) != m_building.end()) {
+        if (std::any_of(m_building.begin(), m_building.end(),
+                        [&name](const std::string* building) { return *building == name; })) {
             platform::log("behaviour tree %s: reference to %s skipped: it refers back to itself\n",
                           m_tree.c_str(), name.c_str());
             return;
@@ -143,7 +157,9 @@ private:
 
     const PXBehaviorManager& m_designs;
     const std::string& m_tree;
-    std::vector<std::string> m_building; // designs being expanded, outermost first
+    // Designs being expanded, outermost first: names held by the caller and the designs, which
+    // outlive the build.
+    std::vector<const std::string*> m_building;
     int m_visits = 0;
     bool m_stopped = false;
 };
