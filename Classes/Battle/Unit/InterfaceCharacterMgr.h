@@ -373,6 +373,7 @@ protected:
     std::vector<uint32_t> m_stepIds;
     std::vector<StepEntry> m_stepUnits;
     uint64_t m_registryVersion = 0;
-    // Target lists of link-skill hits.
+    // Target lists of link-skill hits, and id lists of the per-frame walks.
     ScratchVectorStack<InterfaceBaseCharacter*> m_targetScratch;
+    ScratchVectorStack<uint32_t> m_idScratch;
 };
