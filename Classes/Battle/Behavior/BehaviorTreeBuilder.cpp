@@ -24,6 +24,8 @@ namespace {
 struct Slot {
     BTNode* node;
     std::unique_ptr<BTNode>* content;
+    // `node` as a composite, null while `node` is null or a leaf.
+    CompositeNode* composite;
 };
 
 class Build {
@@ -64,31 +66,33 @@ private:
                 AddReference(design->GetMethodName(), slot, depth);
                 continue;
             }
-            std::unique_ptr<BTNode> made = Make(*design);
+            CompositeNode* composite = nullptr;
+            std::unique_ptr<BTNode> made = Make(*design, composite);
             if (!made)
                 continue; // and its children with it
             BTNode* node = made.get();
-            if (!Attach(std::move(made), slot))
+            if (!Attach(std::move(made), composite, slot))
                 continue;
-            if (CompositeNode* composite = dynamic_cast<CompositeNode*>(node))
+            if (composite)
                 composite->ReserveChildren(CountDesignNodes(design->GetFirstChild()));
-            Slot children{node, nullptr};
+            Slot children{node, nullptr, composite};
             AddBehaviorNode(design->GetFirstChild(), children, depth + 1);
         }
     }
 
-    std::unique_ptr<BTNode> Make(const Behavior_Tree_Node& design)
+    // The node of the design; `composite` is set to it when it is a composite.
+    std::unique_ptr<BTNode> Make(const Behavior_Tree_Node& design, CompositeNode*& composite)
     {
         using namespace PX::AI::BehaviorTree;
         switch (design.GetKind()) {
         case BTKIND_SELECTOR:
-            return std::unique_ptr<BTNode>(new CompositeNode_Selector(design.GetArgument()));
+            return Composite(new CompositeNode_Selector(design.GetArgument()), composite);
         case BTKIND_SEQUENCE:
-            return std::unique_ptr<BTNode>(new CompositeNode_Sequence(design.GetArgument()));
+            return Composite(new CompositeNode_Sequence(design.GetArgument()), composite);
         case BTKIND_PARALLEL:
-            return std::unique_ptr<BTNode>(new CompositeNode_Parallel(design.GetArgument()));
+            return Composite(new CompositeNode_Parallel(design.GetArgument()), composite);
         case BTKIND_NOT:
-            return std::unique_ptr<BTNode>(new CompositeNode_negative(design.GetArgument()));
+            return Composite(new CompositeNode_negative(design.GetArgument()), composite);
         case BTKIND_ACTION: {
             std::unique_ptr<BTNode> leaf =
                 BehaviorVocabulary::CreateLeaf(design.GetMethodName(), design.GetArgument());
@@ -113,15 +117,23 @@ private:
         return count;
     }
 
-    // Only composites take children: a node meant for a leaf is dropped.
-    bool Attach(std::unique_ptr<BTNode> made, Slot& slot)
+    static std::unique_ptr<BTNode> Composite(CompositeNode* node, CompositeNode*& composite)
+    {
+        composite = node;
+        return std::unique_ptr<BTNode>(node);
+    }
+
+    // Only composites take children: a node meant for a leaf is dropped. `composite` is `made`
+    // as a composite, or null.
+    bool Attach(std::unique_ptr<BTNode> made, CompositeNode* composite, Slot& slot)
     {
         if (slot.node == nullptr) {
             *slot.content = std::move(made);
             slot.node = slot.content->get();
+            slot.composite = composite;
             return true;
         }
-        CompositeNode* parent = dynamic_cast<CompositeNode*>(slot.node);
+        CompositeNode* parent = slot.composite;
         if (parent == nullptr) {
             platform::log("behaviour tree %s: a node under a leaf is dropped: only composites take children\n",
                           m_tree.c_str());
@@ -170,7 +182,7 @@ std::unique_ptr<BTNode> BehaviorTreeBuilder::CreateBehaviorNode(const PXBehavior
                                                                 const std::string& name)
 {
     std::unique_ptr<BTNode> root;
-    Slot slot{nullptr, &root};
+    Slot slot{nullptr, &root, nullptr};
     Build build(designs, name);
     build.Expand(name, slot, 0);
     // A tree cut short would run a design nobody wrote.
