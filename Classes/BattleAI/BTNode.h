@@ -26,6 +26,10 @@ public:
     // the next CreateTask makes a fresh one.
     virtual void DestroyTask(Task* task) = 0;
 
+    // The task CreateTask made and the node keeps, or null before the first CreateTask. Lets a
+    // behaviour that installs the node again and again skip the virtual call.
+    Task* GetCachedTask() const { return m_task.get(); }
+
     // The argument text of the design node, usually empty.
     const std::string& GetName() const { return m_name; }
     CompositeNode* GetParent() const { return m_parent; }

@@ -12,13 +12,6 @@ void CompositeNode::AddChild(BTNode* child)
     m_children.emplace_back(child);
 }
 
-BTNode* CompositeNode::GetChild(int index) const
-{
-    if (index < 0 || index >= GetChildCount())
-        return nullptr;
-    return m_children[size_t(index)].get();
-}
-
 } // namespace BehaviorTree
 } // namespace AI
 } // namespace PX

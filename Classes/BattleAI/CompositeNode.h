@@ -3,6 +3,7 @@
 
 #include "BTNode.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,8 +17,16 @@ public:
 
     // Appends the child and becomes its parent; a null node is ignored.
     void AddChild(BTNode* child);
-    // The child at index, or null for an index below 0 or past the end.
-    BTNode* GetChild(int index) const;
+    // Makes room for that many children in all, so that adding them does not grow the list.
+    void ReserveChildren(size_t count) { m_children.reserve(count); }
+    // The child at index, or null for an index below 0 or past the end. Inline: composites ask
+    // for a child on every update.
+    BTNode* GetChild(int index) const
+    {
+        if (index < 0 || index >= GetChildCount())
+            return nullptr;
+        return m_children[size_t(index)].get();
+    }
     int GetChildCount() const { return int(m_children.size()); }
 
 private:

@@ -79,14 +79,33 @@ TEST(BehaviorTest, UninstallKeepsTheCachedTaskWithoutEndingIt)
 TEST(BehaviorTest, NodesCacheTheirTaskUntilItIsDestroyed)
 {
     CompositeNode_Sequence sequence;
+    EXPECT_EQ(sequence.GetCachedTask(), nullptr);
     Task* first = sequence.CreateTask();
+    EXPECT_EQ(sequence.GetCachedTask(), first);
     EXPECT_EQ(sequence.CreateTask(), first);
     sequence.DestroyTask(nullptr);
     EXPECT_EQ(sequence.CreateTask(), first);
     sequence.DestroyTask(first);
+    EXPECT_EQ(sequence.GetCachedTask(), nullptr);
     Task* second = sequence.CreateTask();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(sequence.CreateTask(), second);
+    EXPECT_EQ(sequence.GetCachedTask(), second);
+}
+
+// A slot installed on a node whose task was destroyed takes the node's new task, never the old.
+TEST(BehaviorTest, InstallTakesTheTaskANodeMadeAfterItsOldOneWasDestroyed)
+{
+    Slots s;
+    FakeLeaf leaf("leaf", {kSuccess, kSuccess});
+    Behavior behavior;
+    behavior.Install(&leaf);
+    leaf.DestroyTask(behavior.GetTask());
+    behavior.Install(&leaf);
+    ASSERT_NE(behavior.GetTask(), nullptr);
+    EXPECT_EQ(behavior.GetTask(), leaf.GetCachedTask());
+    EXPECT_EQ(behavior.Update(s.input, s.output), kSuccess);
+    EXPECT_EQ(leaf.log().inits, 1);
 }
 
 TEST(BehaviorTest, CompositeOwnsItsChildrenAndBoundsGetChild)

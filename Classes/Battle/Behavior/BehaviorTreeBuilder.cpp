@@ -24,6 +24,8 @@ namespace {
 struct Slot {
     BTNode* node;
     std::unique_ptr<BTNode>* content;
+    // `node` as a composite, null while `node` is null or a leaf.
+    CompositeNode* composite;
 };
 
 class Build {
@@ -38,7 +40,7 @@ public:
             platform::log("behaviour tree %s: no design named %s\n", m_tree.c_str(), name.c_str());
             return false;
         }
-        m_building.push_back(name);
+        m_building.push_back(&name);
         AddBehaviorNode(design->GetRoot()->GetFirstChild(), slot, depth);
         m_building.pop_back();
         return true;
@@ -64,29 +66,33 @@ private:
                 AddReference(design->GetMethodName(), slot, depth);
                 continue;
             }
-            std::unique_ptr<BTNode> made = Make(*design);
+            CompositeNode* composite = nullptr;
+            std::unique_ptr<BTNode> made = Make(*design, composite);
             if (!made)
                 continue; // and its children with it
             BTNode* node = made.get();
-            if (!Attach(std::move(made), slot))
+            if (!Attach(std::move(made), composite, slot))
                 continue;
-            Slot children{node, nullptr};
+            if (composite)
+                composite->ReserveChildren(CountDesignNodes(design->GetFirstChild()));
+            Slot children{node, nullptr, composite};
             AddBehaviorNode(design->GetFirstChild(), children, depth + 1);
         }
     }
 
-    std::unique_ptr<BTNode> Make(const Behavior_Tree_Node& design)
+    // The node of the design; `composite` is set to it when it is a composite.
+    std::unique_ptr<BTNode> Make(const Behavior_Tree_Node& design, CompositeNode*& composite)
     {
         using namespace PX::AI::BehaviorTree;
         switch (design.GetKind()) {
         case BTKIND_SELECTOR:
-            return std::unique_ptr<BTNode>(new CompositeNode_Selector(design.GetArgument()));
+            return Composite(new CompositeNode_Selector(design.GetArgument()), composite);
         case BTKIND_SEQUENCE:
-            return std::unique_ptr<BTNode>(new CompositeNode_Sequence(design.GetArgument()));
+            return Composite(new CompositeNode_Sequence(design.GetArgument()), composite);
         case BTKIND_PARALLEL:
-            return std::unique_ptr<BTNode>(new CompositeNode_Parallel(design.GetArgument()));
+            return Composite(new CompositeNode_Parallel(design.GetArgument()), composite);
         case BTKIND_NOT:
-            return std::unique_ptr<BTNode>(new CompositeNode_negative(design.GetArgument()));
+            return Composite(new CompositeNode_negative(design.GetArgument()), composite);
         case BTKIND_ACTION: {
             std::unique_ptr<BTNode> leaf =
                 BehaviorVocabulary::CreateLeaf(design.GetMethodName(), design.GetArgument());
@@ -100,15 +106,34 @@ private:
         }
     }
 
-    // Only composites take children: a node meant for a leaf is dropped.
-    bool Attach(std::unique_ptr<BTNode> made, Slot& slot)
+    // The design node and its following siblings, counted up to what the build may still visit:
+    // the children a composite will usually get, so that it makes room for them once.
+    size_t CountDesignNodes(const Behavior_Tree_Node* design) const
+    {
+        const int budget = BehaviorTreeBuilder::kMaxVisits - std::min(m_visits, BehaviorTreeBuilder::kMaxVisits);
+        size_t count = 0;
+        for (; design != nullptr && count < static_cast<size_t>(budget); design = design->GetNextSibling())
+            ++count;
+        return count;
+    }
+
+    static std::unique_ptr<BTNode> Composite(CompositeNode* node, CompositeNode*& composite)
+    {
+        composite = node;
+        return std::unique_ptr<BTNode>(node);
+    }
+
+    // Only composites take children: a node meant for a leaf is dropped. `composite` is `made`
+    // as a composite, or null.
+    bool Attach(std::unique_ptr<BTNode> made, CompositeNode* composite, Slot& slot)
     {
         if (slot.node == nullptr) {
             *slot.content = std::move(made);
             slot.node = slot.content->get();
+            slot.composite = composite;
             return true;
         }
-        CompositeNode* parent = dynamic_cast<CompositeNode*>(slot.node);
+        CompositeNode* parent = slot.composite;
         if (parent == nullptr) {
             platform::log("behaviour tree %s: a node under a leaf is dropped: only composites take children\n",
                           m_tree.c_str());
@@ -122,7 +147,8 @@ private:
     {
         if (name.empty())
             return;
-        if (std::find(m_building.begin(), m_building.end(), name) != m_building.end()) {
+        if (std::any_of(m_building.begin(), m_building.end(),
+                        [&name](const std::string* building) { return *building == name; })) {
             platform::log("behaviour tree %s: reference to %s skipped: it refers back to itself\n",
                           m_tree.c_str(), name.c_str());
             return;
@@ -143,7 +169,9 @@ private:
 
     const PXBehaviorManager& m_designs;
     const std::string& m_tree;
-    std::vector<std::string> m_building; // designs being expanded, outermost first
+    // Designs being expanded, outermost first: names held by the caller and the designs, which
+    // outlive the build.
+    std::vector<const std::string*> m_building;
     int m_visits = 0;
     bool m_stopped = false;
 };
@@ -154,7 +182,7 @@ std::unique_ptr<BTNode> BehaviorTreeBuilder::CreateBehaviorNode(const PXBehavior
                                                                 const std::string& name)
 {
     std::unique_ptr<BTNode> root;
-    Slot slot{nullptr, &root};
+    Slot slot{nullptr, &root, nullptr};
     Build build(designs, name);
     build.Expand(name, slot, 0);
     // A tree cut short would run a design nobody wrote.

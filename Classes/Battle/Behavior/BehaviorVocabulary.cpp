@@ -4,6 +4,7 @@
 #include "SNewAction.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace PX {
 namespace AI {
@@ -65,8 +66,10 @@ namespace {
 
 using PX::AI::BehaviorTree::LeafFactory;
 
+// The word as a view: a lookup compares lengths before characters. Views of the literals, so
+// their data is null-terminated.
 struct WordEntry {
-    const char* word;
+    std::string_view word;
     LeafFactory make;
 };
 
@@ -80,8 +83,9 @@ static_assert(sizeof(kWords) / sizeof(kWords[0]) == BehaviorVocabulary::kWordCou
 
 const WordEntry* FindWord(const std::string& word)
 {
+    const std::string_view wanted(word);
     for (const WordEntry& entry : kWords)
-        if (word == entry.word)
+        if (wanted == entry.word)
             return &entry;
     return nullptr;
 }
@@ -106,5 +110,5 @@ const char* BehaviorVocabulary::GetWord(int index)
 {
     if (index < 0 || index >= kWordCount)
         return nullptr;
-    return kWords[index].word;
+    return kWords[index].word.data();
 }

@@ -359,19 +359,25 @@ void InterfaceBuffManager::AddSkillBuff(InterfaceBaseCharacter* caster, int32_t 
     if (caster)
         side = caster->GetSide();
     const int64_t bonus = caster ? caster->GetRealBuffHappenRate() : 0;
-    const std::vector<int32_t> effects = halo ? std::vector<int32_t>{halo->m_nEffectId} : skill->m_effectList;
+    // The halo's effect is copied first: adding a buff may add halos and move the halo list.
+    const int32_t haloEffect = halo ? halo->m_nEffectId : 0;
+    const int32_t* effects = halo ? &haloEffect : skill->m_effectList.data();
+    const size_t effectCount = halo ? 1 : skill->m_effectList.size();
     const std::vector<uint32_t> noAttackers;
 
-    for (int32_t effectId : effects) {
+    for (size_t effectIndex = 0; effectIndex < effectCount; ++effectIndex) {
+        const int32_t effectId = effects[effectIndex];
         const EffectBase* effect = g_Config.GetEffectBase(effectId);
         if (!effect || effect->m_triggerKind != triggerKind)
             continue;
 
-        std::vector<uint32_t> targets;
+        ScratchVectorStack<uint32_t>::Lease targetLease(m_idScratch);
+        std::vector<uint32_t>& targets = *targetLease;
         if (skill->m_kind == SkillKind::kPassive) {
             targets.push_back(mainTargetId);
         } else {
-            std::vector<InterfaceBaseCharacter*> found;
+            ScratchVectorStack<InterfaceBaseCharacter*>::Lease foundLease(m_unitScratch);
+            std::vector<InterfaceBaseCharacter*>& found = *foundLease;
             NPoint point;
             // The given unit of a target rule that names one: the hit's target, else the
             // caster's own target.
@@ -510,12 +516,14 @@ void InterfaceBuffManager::UpdateBuff()
 void InterfaceBuffManager::AddHaloMembers(InterfaceBaseCharacter* owner, HaloData& halo, int32_t level)
 {
     InterfaceCharacterMgr* mgr = GetFitCharMgr();
-    std::vector<InterfaceBaseCharacter*> found;
+    ScratchVectorStack<InterfaceBaseCharacter*>::Lease foundLease(m_unitScratch);
+    std::vector<InterfaceBaseCharacter*>& found = *foundLease;
     NPoint point;
     InterfaceBaseCharacter::NewFindTargetForAll(mgr, owner, halo.m_nSkillId, halo.m_nEffectId,
                                                 InterfaceBaseCharacter::kSourceBuffEffect, found, point, owner,
                                                 owner->GetOriginalSide(), nullptr);
-    std::vector<uint32_t> ids;
+    ScratchVectorStack<uint32_t>::Lease idLease(m_idScratch);
+    std::vector<uint32_t>& ids = *idLease;
     for (InterfaceBaseCharacter* unit : found)
         if (unit)
             ids.push_back(unit->GetID());
@@ -575,12 +583,17 @@ void InterfaceBuffManager::CreateHalo(InterfaceBaseCharacter* unit, int32_t extr
         InterfaceBaseCharacter* owner = FindUnit(halo.m_dwOwnerId);
         if (!owner)
             continue;
-        std::vector<InterfaceBaseCharacter*> found;
-        NPoint point;
-        InterfaceBaseCharacter::NewFindTargetForAll(mgr, owner, halo.m_nSkillId, halo.m_nEffectId,
-                                                    InterfaceBaseCharacter::kSourceBuffEffect, found, point,
-                                                    owner, owner->GetOriginalSide(), nullptr);
-        if (std::find(found.begin(), found.end(), unit) == found.end())
+        bool reached = false;
+        {
+            ScratchVectorStack<InterfaceBaseCharacter*>::Lease foundLease(m_unitScratch);
+            std::vector<InterfaceBaseCharacter*>& found = *foundLease;
+            NPoint point;
+            InterfaceBaseCharacter::NewFindTargetForAll(mgr, owner, halo.m_nSkillId, halo.m_nEffectId,
+                                                        InterfaceBaseCharacter::kSourceBuffEffect, found, point,
+                                                        owner, owner->GetOriginalSide(), nullptr);
+            reached = std::find(found.begin(), found.end(), unit) != found.end();
+        }
+        if (!reached)
             continue;
         const HaloData copy = halo;
         AddSkillBuff(owner, copy.m_nSkillId, SkillLevelOf(owner, copy.m_nSkillId), unitId, 0, DamagetResult(),

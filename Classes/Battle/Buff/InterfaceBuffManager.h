@@ -22,6 +22,7 @@
 #include "DamageRule.h"
 #include "DamagetResult.h"
 #include "HaloData.h"
+#include "ScratchVectorStack.h"
 #include "SkillRecords.h"
 
 class InterfaceBaseCharacter;
@@ -224,4 +225,7 @@ protected:
     // ======== Walk bookkeeping, never compared. ========
     int32_t m_nWalkDepth = 0;
     bool m_bNeedSweep = false;
+    // Target lists of the searches; a buff's effect may start another search before one ends.
+    ScratchVectorStack<InterfaceBaseCharacter*> m_unitScratch;
+    ScratchVectorStack<uint32_t> m_idScratch;
 };

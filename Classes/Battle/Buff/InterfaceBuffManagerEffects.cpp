@@ -628,7 +628,8 @@ bool InterfaceBuffManager::DealReturnLife(InterfaceBaseCharacter* unit, int64_t&
         return false;
     WalkGuard guard(*this);
     const uint32_t dyingId = unit->GetID();
-    std::vector<uint32_t> carriers;
+    ScratchVectorStack<uint32_t>::Lease carrierLease(m_idScratch);
+    std::vector<uint32_t>& carriers = *carrierLease;
     for (const auto& entry : mgr->GetCharacterMap())
         if (entry.second && entry.second->IsBeHero() &&
             InterfaceBaseCharacter::IsAllySide(unit->GetSide(), entry.second->GetSide()))

@@ -18,9 +18,11 @@
 #include "CServerBodyColorData.h"
 #include "CharacterColorBits.h"
 #include "DamagetResult.h"
+#include "IdFlagMap.h"
 #include "InterfaceBuffManager.h"
 #include "InterfaceConfigCharacter.h"
 #include "NPoint.h"
+#include "ScratchVectorStack.h"
 #include "SNewAction.h"
 #include "AttackRangeData.h"
 #include "CharDistant.h"
@@ -277,7 +279,7 @@ public:
     void OnHitedHeiPing(uint32_t frame);
     // The units the current action has hit (filled by the skill hits).
     void AddActionHitTarget(uint32_t id) { m_mapActionHitTargets[id] = 1; }
-    const std::map<uint32_t, uint8_t>& GetActionHitTargets() const { return m_mapActionHitTargets; }
+    const IdFlagMap& GetActionHitTargets() const { return m_mapActionHitTargets; }
     NPoint GetRepelDone() const { return m_ptRepelDone; }
     NPoint GetRepelToGo() const { return m_ptRepelToGo; }
     int32_t GetRepelStep() const { return m_nRepelStep; }
@@ -308,8 +310,8 @@ public:
     int32_t GetRepelIndex() const { return m_nRepelIndex; }
     void ClearActionHitTargets() { m_mapActionHitTargets.clear(); }
     void ClearLastAttackTargets() { m_mapLastAttackTargets.clear(); }
-    const std::map<uint32_t, uint8_t>& GetLastAttackTargets() const { return m_mapLastAttackTargets; }
-    const std::map<uint32_t, uint8_t>& GetFirstHitBuffTargets() const { return m_mapFirstHitBuffTargets; }
+    const IdFlagMap& GetLastAttackTargets() const { return m_mapLastAttackTargets; }
+    const IdFlagMap& GetFirstHitBuffTargets() const { return m_mapFirstHitBuffTargets; }
     const std::vector<uint32_t>& GetKeptUltimateTargets() const { return m_vecKeptUltimateTargets; }
     int32_t GetKeptUltimateResult() const { return m_nKeptUltimateResult; }
 
@@ -447,7 +449,7 @@ public:
         return HasColor(CharacterColorBits::kReduceShieldC) || HasColor(CharacterColorBits::kReduceShieldA) ||
                HasColor(CharacterColorBits::kReduceShieldB);
     }
-    bool IsLiangChe() const { return m_strModelName == "liangche"; }
+    bool IsLiangChe() const { return m_bLiangChe; }
     // Leave the black screen or the highlight once the logic frame has passed the unit's
     // black-screen end; the link-skill highlight ends at once. Each moves the unit back to the
     // character layer.
@@ -500,7 +502,11 @@ public:
     uint32_t GetID() const { return m_dwID; }
     void SetID(uint32_t id) { m_dwID = id; }
     void SetHeroID(int32_t heroId) { m_nHeroID = heroId; }
-    void SetModelName(const std::string& name) { m_strModelName = name; }
+    void SetModelName(const std::string& name)
+    {
+        m_strModelName = name;
+        m_bLiangChe = name == "liangche";
+    }
     int32_t GetHeroBtnIndex() const { return m_nHeroBtnIndex; }
     void SetHeroBtnIndexValue(int32_t index) { m_nHeroBtnIndex = index; }
     int32_t GetX() const { return m_nX; }
@@ -760,6 +766,7 @@ protected:
     uint32_t m_dwID = 0;
     int32_t m_nHeroID = 0;
     std::string m_strModelName;
+    bool m_bLiangChe = false;                // the model is the supply cart ("liangche"); asked every frame
     int32_t m_nHeroBtnIndex = 0;            // above 0: the unit has a button on the player's HUD
     int32_t m_nX = 0;
     int32_t m_nY = 0;
@@ -770,12 +777,12 @@ protected:
 
     // ---- Target and id sets (id -> mark) --------------------------------------------------
     uint32_t m_dwTargetID = 0;
-    std::map<uint32_t, uint8_t> m_mapLastAttackTargets;   // hit by the current attack
+    IdFlagMap m_mapLastAttackTargets;                   // hit by the current attack
     std::map<uint32_t, uint8_t> m_mapComboTargetIDs;      // this unit's combo targets
     std::map<uint32_t, uint8_t> m_mapComboAttackers;      // units combo-hitting this unit
     std::map<uint32_t, uint8_t> m_mapComboMagics;         // magic shows combo-hitting this unit
     std::map<uint32_t, COMBOATTACKINFO> m_mapComboAttackInfo;  // keyed by attacker id
-    std::map<uint32_t, uint8_t> m_mapActionHitTargets;    // hit by the current action
+    IdFlagMap m_mapActionHitTargets;                    // hit by the current action
     std::vector<uint32_t> m_vecKeptUltimateTargets;       // kept by an ultimate that keeps targets
     int32_t m_nKeptUltimateResult = 0;
     bool m_bUltimateTargetsKept = false;                  // this action kept a target list
@@ -848,7 +855,7 @@ protected:
     int32_t m_nFearY = 0;
     std::map<uint32_t, int32_t> m_mapHostility;
     int32_t m_nLastDisorderType = 0;         // a DisorderEffect, or 0
-    std::map<uint32_t, uint8_t> m_mapFirstHitBuffTargets;
+    IdFlagMap m_mapFirstHitBuffTargets;
 
     // ---- Return to life, hit counters, hiding, highlight, forced target -------------------
     bool m_bWillReturnLife = false;
@@ -986,4 +993,8 @@ protected:
     InterfaceBaseCharacter* m_pSelf = this;
     // The tree output points at this slot; no task writes it.
     InterfaceBaseCharacter* m_pTreeOutput = nullptr;
+
+    // ---- Scratch, never compared: the target lists of this unit's hits --------------------
+    using TargetLease = ScratchVectorStack<InterfaceBaseCharacter*>::Lease;
+    ScratchVectorStack<InterfaceBaseCharacter*> m_targetScratch;
 };

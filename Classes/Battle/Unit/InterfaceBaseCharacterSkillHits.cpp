@@ -77,7 +77,8 @@ DamagetResult InterfaceBaseCharacter::OnCalAllDamage(InterfaceBaseCharacter* tar
 
 void InterfaceBaseCharacter::OnAttackFrame()
 {
-    std::vector<InterfaceBaseCharacter*> targets;
+    TargetLease lease(m_targetScratch);
+    std::vector<InterfaceBaseCharacter*>& targets = *lease;
     if (m_dwBelongGroup != 0) {
         // A group member strikes only what its leader gave it.
         if (InterfaceBaseCharacter* target = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(m_dwTargetID) : nullptr)
@@ -104,7 +105,8 @@ void InterfaceBaseCharacter::OnAttackFrame()
 
 void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
 {
-    std::vector<InterfaceBaseCharacter*> targets;
+    TargetLease lease(m_targetScratch);
+    std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
     if (NewFindTargetForAll(m_pCharMgr, this, m_nComboSkill, 0, kSourceSkill, targets, point, nullptr, m_nSide,
                             nullptr) != 1)
@@ -157,7 +159,8 @@ void InterfaceBaseCharacter::OnStartComboBallFrame(int32_t index)
 
 void InterfaceBaseCharacter::FireBalls(int32_t skill, int32_t index)
 {
-    std::vector<InterfaceBaseCharacter*> targets;
+    TargetLease lease(m_targetScratch);
+    std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
     const int32_t answer =
         NewFindTargetForAll(m_pCharMgr, this, skill, 0, kSourceSkill, targets, point, nullptr, m_nSide, nullptr);
@@ -217,7 +220,8 @@ DamagetResult InterfaceBaseCharacter::OnComboBallHitFrame(InterfaceBaseCharacter
 
 void InterfaceBaseCharacter::OnEffectStartFrame()
 {
-    std::vector<InterfaceBaseCharacter*> targets;
+    TargetLease lease(m_targetScratch);
+    std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
     const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
                                                nullptr, m_nSide, nullptr);
@@ -238,7 +242,8 @@ void InterfaceBaseCharacter::OnEffectHitFrameFromAnimation(int32_t index, Magic_
     if (!row)
         return;
     const bool keeps = row->m_keepTargets > 0;
-    std::vector<InterfaceBaseCharacter*> targets;
+    TargetLease lease(m_targetScratch);
+    std::vector<InterfaceBaseCharacter*>& targets = *lease;
     int32_t answer = 0;
     // A later hit of a keeping skill reuses what this action kept. When this action kept
     // nothing yet (its first hit event is not the index-0 one), the hit searches and keeps as
@@ -438,7 +443,8 @@ void InterfaceBaseCharacter::RemoveBeComoHitByMagic(int32_t magicShow)
 void InterfaceBaseCharacter::OnShunYiGo()
 {
     m_ptShunYiStart = NPoint(m_nX, m_nY);
-    std::vector<InterfaceBaseCharacter*> targets;
+    TargetLease lease(m_targetScratch);
+    std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
     const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
                                                nullptr, m_nSide, nullptr);

@@ -79,6 +79,32 @@ bool Contains(const UnitList& list, const InterfaceBaseCharacter* unit) {
     return std::find(list.begin(), list.end(), unit) != list.end();
 }
 
+// A stable insertion sort. The lists hold a battle's units at most, and unlike std::stable_sort
+// it needs no buffer; every stable sort gives the same order.
+template <class T, class Less>
+void StableSortSmall(std::vector<T>& items, Less less) {
+    for (size_t i = 1; i < items.size(); ++i) {
+        const T item = items[i];
+        size_t j = i;
+        for (; j > 0 && less(item, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = item;
+    }
+}
+
+// Working lists of CompareFindResult, kept per thread so that their capacity is reused. The
+// function calls nothing that could search targets again, so one set per thread is enough.
+struct CompareScratch {
+    std::vector<CharDistant> pairs;
+    UnitList kept;
+    UnitList heroes;
+    UnitList others;
+};
+
+CompareScratch& TheCompareScratch() {
+    thread_local CompareScratch scratch;
+    return scratch;
+}
+
 } // namespace
 
 // ---- Sides and targetability --------------------------------------------------------------
@@ -513,7 +539,7 @@ void InterfaceBaseCharacter::CompareFindResult(int32_t rule, int32_t count, Inte
     default: break;
     }
     if (unitOrder) {
-        std::stable_sort(list.begin(), list.end(), unitOrder);
+        StableSortSmall(list, unitOrder);
         list.resize(keep);
         return;
     }
@@ -528,8 +554,9 @@ void InterfaceBaseCharacter::CompareFindResult(int32_t rule, int32_t count, Inte
     }
     if (pairOrder) {
         if (!caster) return;
-        std::vector<CharDistant> pairs;
-        pairs.reserve(list.size());
+        CompareScratch& scratch = TheCompareScratch();
+        std::vector<CharDistant>& pairs = scratch.pairs;
+        pairs.clear();
         for (InterfaceBaseCharacter* unit : list) {
             const int64_t dx = static_cast<int64_t>(unit->GetX()) - caster->GetX();
             const int64_t dy = static_cast<int64_t>(unit->GetY()) - caster->GetY();
@@ -538,28 +565,31 @@ void InterfaceBaseCharacter::CompareFindResult(int32_t rule, int32_t count, Inte
             pair.unit = unit;
             pairs.push_back(pair);
         }
-        std::stable_sort(pairs.begin(), pairs.end(), pairOrder);
+        StableSortSmall(pairs, pairOrder);
         pairs.resize(std::min(keep, pairs.size()));
-        UnitList kept;
+        UnitList& kept = scratch.kept;
+        kept.clear();
         for (InterfaceBaseCharacter* unit : list)
             if (std::any_of(pairs.begin(), pairs.end(), [unit](const CharDistant& p) { return p.unit == unit; }))
                 kept.push_back(unit);
-        list.swap(kept);
+        list.assign(kept.begin(), kept.end());
         return;
     }
 
     if (rule == SkillDetailRule::kHeroesFirst) {
-        UnitList heroes;
-        UnitList others;
+        CompareScratch& scratch = TheCompareScratch();
+        UnitList& heroes = scratch.heroes;
+        UnitList& others = scratch.others;
+        heroes.clear();
+        others.clear();
         for (InterfaceBaseCharacter* unit : list) (unit->IsBeHero() ? heroes : others).push_back(unit);
         if (heroes.size() >= keep) {
             RemoveAtRandomUntil(heroes, keep, map);
-            list.swap(heroes);
         } else {
             RemoveAtRandomUntil(others, keep - heroes.size(), map);
             heroes.insert(heroes.end(), others.begin(), others.end());
-            list.swap(heroes);
         }
+        list.assign(heroes.begin(), heroes.end());
         return;
     }
     RemoveAtRandomUntil(list, keep, map);

@@ -157,16 +157,17 @@ void InterfaceCharacterMgr::StepBehavior(InterfaceBaseCharacter* unit)
 
 void InterfaceCharacterMgr::DealPXCharacter(bool headless)
 {
-    // The ids are taken before stepping: a unit created by a step (a summon, a script) waits for
-    // the next frame, and one removed by a step is not touched again.
-    m_stepIds.clear();
+    // The units are taken before stepping: a unit created by a step (a summon, a script) waits
+    // for the next frame, and one removed by a step is not touched again.
+    m_stepUnits.clear();
     for (const auto& entry : m_characters)
-        m_stepIds.push_back(entry.first);
+        m_stepUnits.push_back(StepEntry{entry.first, entry.second});
+    const uint64_t version = m_registryVersion;
 
-    for (uint32_t id : m_stepIds) {
-        auto it = m_characters.find(id);
-        if (it != m_characters.end() && it->second && it->second->IsEnable())
-            it->second->UpdateActionRunning();
+    for (const StepEntry& entry : m_stepUnits) {
+        InterfaceBaseCharacter* unit = StillRegistered(entry, version);
+        if (unit && unit->IsEnable())
+            unit->UpdateActionRunning();
     }
     if (!headless)
         for (const auto& entry : m_mounds)
@@ -177,10 +178,10 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
     if (map && map->IsNpcBornPause())
         return;
 
-    for (uint32_t id : m_stepIds) {
-        auto it = m_characters.find(id);
-        if (it != m_characters.end() && it->second && it->second->IsEnable())
-            StepBehavior(it->second);
+    for (const StepEntry& entry : m_stepUnits) {
+        InterfaceBaseCharacter* unit = StillRegistered(entry, version);
+        if (unit && unit->IsEnable())
+            StepBehavior(unit);
     }
 
     m_stepIds.clear();
@@ -198,6 +199,15 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
             if (entry.second)
                 entry.second->UpdateAnimator(-slow, false, 1);
     }
+}
+
+InterfaceBaseCharacter* InterfaceCharacterMgr::StillRegistered(const StepEntry& entry, uint64_t version) const
+{
+    // While nobody registered or left, the registry holds exactly the taken units.
+    if (version == m_registryVersion && m_stepUnits.size() == m_characters.size())
+        return entry.unit;
+    auto it = m_characters.find(entry.id);
+    return it == m_characters.end() ? nullptr : it->second;
 }
 
 void InterfaceCharacterMgr::ResortPXCharcter()
@@ -785,6 +795,7 @@ void InterfaceCharacterMgr::RegisterCharacter(InterfaceBaseCharacter* unit)
     if (!unit)
         return;
     m_characters[unit->GetID()] = unit;
+    ++m_registryVersion;
     if (InterfaceDamageManager* damage = GetDamageMgr())
         damage->OnCharacterAppear(unit->GetID());
 }
@@ -792,6 +803,7 @@ void InterfaceCharacterMgr::RegisterCharacter(InterfaceBaseCharacter* unit)
 void InterfaceCharacterMgr::UnregisterCharacter(uint32_t id)
 {
     m_characters.erase(id);
+    ++m_registryVersion;
 }
 
 void InterfaceCharacterMgr::RegisterGroupHeader(InterfaceBaseCharacter* leader)

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "ScratchVectorStack.h"
+
 class InterfaceBaseCharacter;
 struct ArmyConfigData;
 struct BaseConfigData;
@@ -326,6 +328,15 @@ protected:
     // so that a headless battle and the client's stay in step.
     void StepBehavior(InterfaceBaseCharacter* unit);
 
+    // A unit taken for this frame's steps.
+    struct StepEntry {
+        uint32_t id;
+        InterfaceBaseCharacter* unit;
+    };
+    // The taken unit while it is still the registered one with its id, else null. The registry
+    // version moves on with every registration and removal.
+    InterfaceBaseCharacter* StillRegistered(const StepEntry& entry, uint64_t version) const;
+
     // ======== Per-battle state. ========
     int32_t m_autoId = 0;
     // Block index: first unit of each cell (column, row); units chain through GetMapNext.
@@ -357,6 +368,12 @@ protected:
     bool m_flagB = false;
     bool m_allHidden[2] = {false, false}; // side 0's units, side 1's units
 
-    // ======== Scratch, never compared: ids stepped this frame. ========
+    // ======== Scratch, never compared. ========
+    // Ids stepped this frame (group leaders), units stepped this frame and the registry version.
     std::vector<uint32_t> m_stepIds;
+    std::vector<StepEntry> m_stepUnits;
+    uint64_t m_registryVersion = 0;
+    // Target lists of link-skill hits, and id lists of the per-frame walks.
+    ScratchVectorStack<InterfaceBaseCharacter*> m_targetScratch;
+    ScratchVectorStack<uint32_t> m_idScratch;
 };

@@ -259,7 +259,8 @@ void InterfaceCharacterMgr::DealMoundDisappear()
         return;
     const uint32_t level = map->GetMapLevelFrames();
     // Ids first: a step removes mounds and units from the registries it walks.
-    std::vector<uint32_t> ids;
+    ScratchVectorStack<uint32_t>::Lease idLease(m_idScratch);
+    std::vector<uint32_t>& ids = *idLease;
     for (const auto& entry : m_mounds)
         ids.push_back(entry.first);
 

@@ -311,7 +311,8 @@ void InterfaceCharacterMgr::OnLianXieHitHappened(int32_t skillId, int32_t hitInd
     const std::vector<uint32_t> participants = acting->attackerIds;
 
     // 1.
-    std::vector<InterfaceBaseCharacter*> targets;
+    ScratchVectorStack<InterfaceBaseCharacter*>::Lease lease(m_targetScratch);
+    std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
     InterfaceBaseCharacter::NewFindTargetForAll(this, nullptr, skillId, 0, InterfaceBaseCharacter::kSourceSkill,
                                                 targets, point, nullptr, side, nullptr);

@@ -345,6 +345,38 @@ TEST_F(CharacterTargetingTest, ComparatorsLayerAndKeepTiesInListOrder)
     EXPECT_TRUE(InterfaceBaseCharacter::sortfunc_distantfar_unit(far, near));
 }
 
+// The ordering rules of a search keep the first units of a stable order: among equal keys the
+// list's order decides, both in the kept order (hit points) and at the cut (distances).
+TEST_F(CharacterTargetingTest, OrderingRulesBreakTiesByListOrder)
+{
+    const int64_t hp[] = {50, 10, 50, 10, 30, 10, 50, 30, 10, 30};
+    UnitList units;
+    for (uint32_t i = 0; i < 10; ++i) {
+        FakeCharacter& unit = Unit(i + 1, 1, {100 + 10 * static_cast<int32_t>(i % 3), 300});
+        unit.SetHpMax(100);
+        unit.SetHp(hp[i]);
+        units.push_back(&unit);
+    }
+    const uint64_t drawsBefore = Draws();
+    UnitList list = units;
+    InterfaceBaseCharacter::CompareFindResult(SkillDetailRule::kLeastLife, 6, nullptr, list, &world->map);
+    EXPECT_EQ(Ids(list), (std::vector<uint32_t>{2, 4, 6, 9, 5, 8}));
+    list = units;
+    InterfaceBaseCharacter::CompareFindResult(SkillDetailRule::kMostLife, 5, nullptr, list, &world->map);
+    EXPECT_EQ(Ids(list), (std::vector<uint32_t>{1, 3, 7, 5, 8}));
+
+    // Distances from the caster at x 100: 0 for ids 1, 4, 7, 10; 10 for 2, 5, 8; 20 for 3, 6, 9.
+    // The nearest five are the four at 0 and the first at 10, kept in the list's order.
+    FakeCharacter& caster = Unit(20, 0, {100, 300});
+    list = units;
+    InterfaceBaseCharacter::CompareFindResult(SkillDetailRule::kNearestUnits, 5, &caster, list, &world->map);
+    EXPECT_EQ(Ids(list), (std::vector<uint32_t>{1, 2, 4, 7, 10}));
+    list = units;
+    InterfaceBaseCharacter::CompareFindResult(SkillDetailRule::kFarthestUnits, 4, &caster, list, &world->map);
+    EXPECT_EQ(Ids(list), (std::vector<uint32_t>{2, 3, 6, 9}));
+    EXPECT_EQ(Draws(), drawsBefore) << "ordering rules draw nothing";
+}
+
 TEST_F(CharacterTargetingTest, OwnTargetTauntForcedThenNearest)
 {
     SkillBase attack;

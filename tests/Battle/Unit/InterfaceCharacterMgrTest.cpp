@@ -96,6 +96,45 @@ TEST_F(CharacterMgrTest, UpdateStepsEveryUnitsActionsBeforeAnyDecisionThenTheGro
     EXPECT_EQ(StepLines(), expected);
 }
 
+// The units of a frame are those registered when it starts: one a step removes is not stepped
+// again, one a step adds waits for the next frame, and one that a step puts in the place of a
+// removed unit under the same id is stepped as that id's unit.
+TEST_F(CharacterMgrTest, StepsTakeTheUnitsRegisteredAtTheStartOfTheFrame)
+{
+    world.mgr.realCameraFollow = false;
+    FakeCharacter& first = UnitAt(1001, 0, 5, 5);
+    UnitAt(1002, 0, 6, 5);
+    FakeCharacter& third = UnitAt(1003, 0, 7, 5);
+    FakeCharacter& replaced = UnitAt(1004, 1, 12, 5);
+    FakeCharacter& replacement = world.MakeUnit(1004, 1, CellX(12), CellY(6));
+    FakeCharacter& added = world.MakeUnit(1005, 1, CellX(13), CellY(5));
+    for (FakeCharacter* unit : {&first, &third, &replacement, &added})
+        unit->logPosition = true;
+    bool changed = false;
+    first.onUpdatePosition = [&] {
+        if (changed)
+            return;
+        changed = true;
+        world.mgr.Forget(1002);
+        world.mgr.Forget(1004);
+        world.mgr.Add(replacement);
+        world.mgr.Add(added);
+    };
+    replaced.logPosition = true;
+    replaced.onUpdatePosition = [&] { ADD_FAILURE() << "a removed unit was stepped"; };
+
+    world.mgr.PXUpdate(true);
+    const std::vector<std::string> frame1 = {"UpdatePosition(1001)", "UpdatePosition(1003)",
+                                             "UpdatePosition(1004)"};
+    EXPECT_EQ(StepLines(), frame1);
+
+    world.calls.clear();
+    world.mgr.PXUpdate(true);
+    const std::vector<std::string> frame2 = {"UpdatePosition(1001)", "UpdatePosition(1003)",
+                                             "UpdatePosition(1004)", "UpdatePosition(1005)"};
+    EXPECT_EQ(StepLines(), frame2);
+}
+
 TEST_F(CharacterMgrTest, ClientUpdateAddsItsPresentationStepsAndMoundsInTheirPlaces)
 {
     world.mgr.realCameraFollow = false;

@@ -107,6 +107,8 @@ void FakeCharacter::UpdatePosition()
 {
     if (logPosition)
         m_log.push_back("UpdatePosition(" + std::to_string(GetID()) + ")");
+    if (onUpdatePosition)
+        onUpdatePosition();
     InterfaceBaseCharacter::UpdatePosition();
 }
 

@@ -4,6 +4,7 @@
 // slots the unit logic calls. FakeCharacterWorld wires both to one fake map and its managers.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +75,8 @@ public:
     bool DoFloating() override;
     bool AllMemberKilled() override { return allMembersKilled; }
     InterfaceBaseCharacter* GetMapNext() override { return mapNext; }
-    // Logs "UpdatePosition(id)" when `logPosition` is set (a suite that checks step order).
+    // Logs "UpdatePosition(id)" when `logPosition` is set (a suite that checks step order), then
+    // runs `onUpdatePosition` when set (a step that changes the registry).
     void UpdatePosition() override;
     bool DoSuccess() override;
     // Log "OnFootEffect(id)" and "PlayJiaXueSound(id)".
@@ -100,6 +102,7 @@ public:
     // Block-cell chain of the character manager's index.
     InterfaceBaseCharacter* mapNext = nullptr;
     bool logPosition = false;
+    std::function<void()> onUpdatePosition;
     // Arrange the record the way the creation rules would.
     void SetSkills(int32_t attack, int32_t combo, int32_t effect)
     {
