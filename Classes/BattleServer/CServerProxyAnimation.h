@@ -59,6 +59,10 @@ public:
     int32_t GetLastFiredFrame() const { return m_lastFired; }
 
 private:
+    // Fires the due events of frames up to `last`; false when a listener destroyed this proxy
+    // or started another animation (the step must end there).
+    bool FireFramesUpTo(int32_t last);
+
     std::string m_currentName;
     int32_t m_lastFired = -1;
     int32_t m_currentFrame = 0;
@@ -66,6 +70,9 @@ private:
     int64_t m_accumulated = 0;
     const SpineMetaData* m_timeline;                     // owned by the cache
     const SpineMetaData::FrameEvents* m_frames = nullptr; // the current animation's, or null
+    // The first frame of m_frames after m_lastFired, kept so that a step need not search the
+    // frames again: most steps fire nothing.
+    SpineMetaData::FrameEvents::const_iterator m_nextFrame;
     CompleteListener m_completeListener;
     EventListener m_eventListener;
 

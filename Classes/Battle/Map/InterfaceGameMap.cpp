@@ -739,22 +739,6 @@ uint32_t InterfaceGameMap::GetHeiPingFrame(int type) const
     return m_heiPingFrame[type];
 }
 
-int InterfaceGameMap::GetHeiPingType() const
-{
-    if (m_heiPingFrame[kHeiPingLinkSkill] >= m_superFrames)
-        return kHeiPingLinkSkill;
-    if (m_heiPingFrame[kHeiPingUltimate] >= m_logicFrames)
-        return kHeiPingUltimate;
-    if (m_heiPingFrame[kHeiPingOther] >= m_logicFrames)
-        return kHeiPingOther;
-    return 0;
-}
-
-bool InterfaceGameMap::IsHeiPing() const
-{
-    return GetHeiPingType() != 0;
-}
-
 bool InterfaceGameMap::IsEscapeHeiPingFrame() const
 {
     if (m_forServerLogic)

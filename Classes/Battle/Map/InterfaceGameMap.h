@@ -178,9 +178,19 @@ public:
     void SetHeiPingFrame(int type, uint32_t frame);
     // End frame of types 0 to 3; 0 for any other type.
     uint32_t GetHeiPingFrame(int type) const;
-    // The black screen running now (2, then 1, then 3), or 0.
-    int GetHeiPingType() const;
-    bool IsHeiPing() const;
+    // The black screen running now (2, then 1, then 3), or 0. Units ask this many times a
+    // step, hence inline.
+    int GetHeiPingType() const
+    {
+        if (m_heiPingFrame[kHeiPingLinkSkill] >= m_superFrames)
+            return kHeiPingLinkSkill;
+        if (m_heiPingFrame[kHeiPingUltimate] >= m_logicFrames)
+            return kHeiPingUltimate;
+        if (m_heiPingFrame[kHeiPingOther] >= m_logicFrames)
+            return kHeiPingOther;
+        return 0;
+    }
+    bool IsHeiPing() const { return GetHeiPingType() != 0; }
     // May a new black screen start now.
     bool IsEscapeHeiPingFrame() const;
 

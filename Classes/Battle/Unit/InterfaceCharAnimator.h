@@ -116,4 +116,10 @@ private:
     InterfaceBaseCharacter* m_pOwner;                       // not owned
     // Bumped whenever the queue is replaced, so a walk over it notices.
     uint32_t m_queueGeneration = 0;
+    // Reused buffers of clearEventData and StepFrameEvents (their capacity outlives a step), and
+    // whether a call up the stack holds them.
+    std::vector<EventData> m_handoverSpare;
+    std::vector<EventData> m_dueSpare;
+    bool m_handoverInUse = false;
+    bool m_dueInUse = false;
 };
