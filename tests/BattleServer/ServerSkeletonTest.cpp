@@ -257,6 +257,75 @@ TEST_F(ServerSkeletonTest, RestartFromTheCompletionListenerStartsCleanly)
     EXPECT_EQ(skeleton.log, (std::vector<std::string>{"complete", "Event_effecthit", "Event_repel"}));
 }
 
+// The timeline remembers where the last step stopped: frames the clock jumped over still fire
+// (on the next step, in order), frames before 0 never do, and a new start replays from frame 0.
+TEST_F(ServerSkeletonTest, SkippedFramesFireInOrderAndARestartReplaysTheTimeline)
+{
+    SidecarWriter w;
+    w.animation("walk").event(-1, "Event_before").event(1, "Event_a").event(2, "Event_b").event(2, "Event_c")
+        .event(4, "Event_d");
+    w.animation("stand").event(0, "Event_stand");
+    Write("PXBody/m/m.metadata", w.bytes());
+    RecordingSkeleton skeleton("PXBody/m/m.skel", "PXBody/m/m.atlas", 1.0f);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    const int32_t doubleSpeed = 10000; // two frames a step
+    skeleton.UpdateAnimation(doubleSpeed);
+    EXPECT_TRUE(skeleton.log.empty()) << "frame 0 has no event and -1 never fires";
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentFrame(), 2);
+    skeleton.UpdateAnimation(doubleSpeed);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c"}));
+    EXPECT_EQ(skeleton.GetProxy()->GetLastFiredFrame(), 2);
+    skeleton.UpdateAnimation(doubleSpeed);
+    skeleton.UpdateAnimation(doubleSpeed);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c", "Event_d"}));
+
+    // Another animation and back: each starts from its own frame 0.
+    skeleton.log.clear();
+    ASSERT_TRUE(skeleton.setAnimation(0, "stand", true));
+    skeleton.UpdateAnimation(0);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    for (int i = 0; i < 5; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log,
+              (std::vector<std::string>{"Event_stand", "Event_a", "Event_b", "Event_c", "Event_d"}));
+
+    // The same animation again, part-way through and after its end.
+    skeleton.log.clear();
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    skeleton.UpdateAnimation(0);
+    skeleton.UpdateAnimation(0);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    for (int i = 0; i < 5; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_a", "Event_b", "Event_c", "Event_d"}));
+}
+
+// A listener that asks for an animation the timeline lacks starts nothing: the step goes on
+// through the rest of the frame's events.
+TEST_F(ServerSkeletonTest, AFailedStartFromAListenerLeavesTheStepRunning)
+{
+    class StartingSkeleton : public RecordingSkeleton {
+    public:
+        using RecordingSkeleton::RecordingSkeleton;
+        bool OnTrackEvent(int32_t track, const std::string& name) override
+        {
+            RecordingSkeleton::OnTrackEvent(track, name);
+            if (name == "Event_a") {
+                EXPECT_FALSE(setAnimation(0, "missing", false));
+            }
+            return true;
+        }
+    };
+    SidecarWriter w;
+    w.animation("walk").event(1, "Event_a").event(1, "Event_b").event(2, "Event_c");
+    Write("PXBody/m/m.metadata", w.bytes());
+    StartingSkeleton skeleton("PXBody/m/m.skel", "PXBody/m/m.atlas", 1.0f);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    for (int i = 0; i < 4; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c"}));
+}
+
 TEST_F(ServerSkeletonTest, CharacterSkeletonDeathAndReliveReachTheAnimator)
 {
     SidecarWriter w;
