@@ -47,4 +47,11 @@ public:
 protected:
     std::unique_ptr<CServerProxyAnimation> m_proxy;
     std::string m_skelPath;
+
+private:
+    // The last step's time, for the speed and frame rate it was worked out for.
+    float m_dt = 0.0f;
+    int64_t m_dtSpeed = 0;
+    uint8_t m_dtFps = 0;
+    bool m_dtValid = false;
 };

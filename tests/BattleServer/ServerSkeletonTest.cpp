@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,47 @@ const ClockCase kClockCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, ServerSkeletonClockTest, ::testing::ValuesIn(kClockCases),
                          [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+
+// The time handed to update follows every change of the speed and of the frame rate.
+TEST_F(ServerSkeletonTest, StepTimeFollowsSpeedAndFrameRate)
+{
+    class TimedSkeleton : public CServerLogicSkeleton {
+    public:
+        using CServerLogicSkeleton::CServerLogicSkeleton;
+        void update(float dt, int32_t speed) override
+        {
+            times.push_back(dt);
+            speeds.push_back(speed);
+        }
+        std::vector<float> times;
+        std::vector<int32_t> speeds;
+    };
+    struct Step {
+        int32_t speed;
+        uint8_t fps;
+        int32_t timelineSpeed;
+        float dt;
+    };
+    const Step steps[] = {
+        {0, 30, 10000, static_cast<float>(10000.0 * (1.0 / 30) / 10000.0)},
+        {0, 30, 10000, static_cast<float>(10000.0 * (1.0 / 30) / 10000.0)},
+        {5000, 30, 15000, static_cast<float>(15000.0 * (1.0 / 30) / 10000.0)},
+        {5000, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
+        {0, 20, 10000, static_cast<float>(10000.0 * (1.0 / 20) / 10000.0)},
+        {-20000, 20, -10000, static_cast<float>(-10000.0 * (1.0 / 20) / 10000.0)},
+        {0, 0, 10000, 0.0f},
+    };
+    TimedSkeleton skeleton("PXBody/none/none.skel", "PXBody/none/none.atlas", 1.0f);
+    for (const Step& step : steps) {
+        GCONST.CURRENTFRAMEPERSECOND = step.fps;
+        skeleton.UpdateAnimation(step.speed);
+    }
+    ASSERT_EQ(skeleton.times.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(skeleton.times[i], steps[i].dt) << "step " << i;
+        EXPECT_EQ(skeleton.speeds[i], steps[i].timelineSpeed) << "step " << i;
+    }
+}
 
 TEST_F(ServerSkeletonTest, MissingAnimationFailsAndSetsNoListener)
 {

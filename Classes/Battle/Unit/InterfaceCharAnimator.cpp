@@ -66,10 +66,8 @@ void InterfaceCharAnimator::StartActionEvents(int32_t action)
     ++m_queueGeneration;
 }
 
-void InterfaceCharAnimator::StepFrameEvents()
+void InterfaceCharAnimator::FireDueFrameEvents()
 {
-    if (m_nFrameCounter < INT32_MAX)
-        ++m_nFrameCounter;
     const int32_t frame = m_nFrameCounter;
     const auto end = m_vecPendingEvents.end();
     auto firstDue = m_vecPendingEvents.begin();
