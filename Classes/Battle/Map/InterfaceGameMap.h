@@ -397,12 +397,13 @@ protected:
     void EndLevel(int endCode, bool headless);
     bool HasPlayers() const;
     void CreatePools();
-    // The condition of one end code bit, met or not (CheckLevelEnd asks only for set bits).
-    bool IsEndConditionMet(int bit);
+    // The condition of one end code bit, met or not (CheckLevelEnd asks only for set bits, with
+    // the character manager it looked up once for the step).
+    bool IsEndConditionMet(int bit, InterfaceCharacterMgr& charMgr);
     // No NPC wave of the level is still to come.
     bool AreNpcWavesOver() const;
     // No hero of that original side in the hero list is alive or about to return to life.
-    bool AreHeroesOfSideDown(int side);
+    static bool AreHeroesOfSideDown(InterfaceCharacterMgr& charMgr, int side);
 
     // ======== Derived caches and pools: rebuilt from the GameMapState, never compared. ========
 
