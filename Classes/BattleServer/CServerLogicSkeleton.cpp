@@ -8,9 +8,11 @@ std::unique_ptr<CServerLogicSkeleton> CServerLogicSkeleton::createWithFile(const
     return std::make_unique<CServerLogicSkeleton>(skelPath, atlasPath, scale);
 }
 
-CServerLogicSkeleton::CServerLogicSkeleton(const std::string& skelPath, const std::string& atlasPath, float scale)
-    : m_proxy(CServerProxyAnimation::createWithFile(skelPath, atlasPath, scale)), m_skelPath(skelPath)
+CServerLogicSkeleton::CServerLogicSkeleton(const std::string& skelPath, const std::string&, float)
+    : m_skelPath(skelPath)
 {
+    if (const SpineMetaData* timeline = CServerProxyAnimation::GetSkeletonMetaData(skelPath))
+        m_proxy.emplace(timeline);
 }
 
 CServerLogicSkeleton::~CServerLogicSkeleton() = default;

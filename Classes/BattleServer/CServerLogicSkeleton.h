@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CServerProxyAnimation.h"
@@ -42,10 +43,12 @@ public:
     void setTrackEventListener(CServerProxyAnimation::EventListener listener);
 
     const std::string& GetSkelPath() const { return m_skelPath; }
-    CServerProxyAnimation* GetProxy() const { return m_proxy.get(); }
+    CServerProxyAnimation* GetProxy() { return m_proxy ? &*m_proxy : nullptr; }
+    const CServerProxyAnimation* GetProxy() const { return m_proxy ? &*m_proxy : nullptr; }
 
 protected:
-    std::unique_ptr<CServerProxyAnimation> m_proxy;
+    // Held in place (skeletons come and go with every cast): empty without a timeline.
+    std::optional<CServerProxyAnimation> m_proxy;
     std::string m_skelPath;
 
 private:

@@ -51,10 +51,18 @@ std::string CServerProxyAnimation::SidecarPathOf(const std::string& skelPath)
     return skelPath.substr(0, skel) + kSidecarExtension;
 }
 
+const SpineMetaData* CServerProxyAnimation::GetSkeletonMetaData(const std::string& skelPath)
+{
+    thread_local std::string path;
+    path.assign(skelPath, 0, skelPath.find(".skel"));
+    path += kSidecarExtension;
+    return GetMetaData(path);
+}
+
 std::unique_ptr<CServerProxyAnimation> CServerProxyAnimation::createWithFile(const std::string& skelPath,
                                                                              const std::string&, float)
 {
-    const SpineMetaData* timeline = GetMetaData(SidecarPathOf(skelPath));
+    const SpineMetaData* timeline = GetSkeletonMetaData(skelPath);
     if (timeline == nullptr)
         return nullptr;
     return std::make_unique<CServerProxyAnimation>(timeline);

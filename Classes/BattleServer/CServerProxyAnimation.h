@@ -30,6 +30,8 @@ public:
     static size_t GetMetaDataCount();
     // The sidecar of a skeleton file: the path up to its first ".skel", then ".metadata".
     static std::string SidecarPathOf(const std::string& skelPath);
+    // GetMetaData of the skeleton's sidecar (the path is built in a buffer reused by the thread).
+    static const SpineMetaData* GetSkeletonMetaData(const std::string& skelPath);
 
     // A proxy over the skeleton's timeline, or null without one. Atlas and scale are not used:
     // nothing is drawn.

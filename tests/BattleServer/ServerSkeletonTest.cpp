@@ -181,6 +181,34 @@ TEST_F(ServerSkeletonTest, SidecarPathEndsAtTheFirstSkel)
     EXPECT_EQ(CServerCharSkeleton::SkelPathOf(longModel, 0), "PXBody/" + longModel + "/" + longModel + ".skel");
 }
 
+// A skeleton finds the sidecar of the same name rules, one path after another.
+TEST_F(ServerSkeletonTest, SkeletonsFindTheirSidecarsByThoseRules)
+{
+    const std::string longName(80, 'n');
+    Write("PXMagic/x.metadata", AttackAndStand().bytes());
+    Write("PXBody/" + longName + "/" + longName + ".metadata", AttackAndStand().bytes());
+    Write("PXBody/q/q.metadata", AttackAndStand().bytes());
+    struct Case {
+        std::string skelPath;
+        bool found;
+    };
+    const Case cases[] = {
+        {"PXBody/" + longName + "/" + longName + ".skel", true},
+        {"PXMagic/x.skel.skel", true},
+        {"PXBody/q/q", true}, // no ".skel": the whole path, then ".metadata"
+        {"PXBody/q/q.skel", true},
+        {"PXMagic/y.skel", false},
+        {"PXMagic/x.skel", true},
+    };
+    for (const Case& c : cases) {
+        CServerLogicSkeleton skeleton(c.skelPath, "", 1.0f);
+        EXPECT_EQ(skeleton.GetProxy() != nullptr, c.found) << c.skelPath;
+        EXPECT_EQ(skeleton.GetSkelPath(), c.skelPath);
+        EXPECT_EQ(CServerProxyAnimation::createWithFile(c.skelPath, "", 1.0f) != nullptr, c.found) << c.skelPath;
+    }
+    EXPECT_EQ(CServerProxyAnimation::GetMetaDataCount(), 3u);
+}
+
 struct ClockCase {
     const char* name;
     int32_t speed;             // deviation from normal, ten-thousandths
