@@ -78,10 +78,17 @@ CServerProxyAnimation::~CServerProxyAnimation()
 
 bool CServerProxyAnimation::startAnimation(int32_t, const std::string& name, bool)
 {
-    m_currentName = name;
-    const SpineMetaData::FrameEvents* frames = m_timeline ? m_timeline->Find(name) : nullptr;
-    if (frames == nullptr)
-        return false;
+    // Units mostly start the animation they played last: skip the search then.
+    const SpineMetaData::FrameEvents* frames = nullptr;
+    if (m_currentIsFrames && name == m_currentName) {
+        frames = m_frames;
+    } else {
+        m_currentName = name;
+        frames = m_timeline ? m_timeline->Find(name) : nullptr;
+        m_currentIsFrames = frames != nullptr;
+        if (frames == nullptr)
+            return false;
+    }
     m_frames = frames;
     m_nextFrame = frames->upper_bound(-1);
     m_unitsPerFrame = kUnitsPerFrame;

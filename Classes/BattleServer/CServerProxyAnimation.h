@@ -72,6 +72,7 @@ private:
     int64_t m_accumulated = 0;
     const SpineMetaData* m_timeline;                     // owned by the cache
     const SpineMetaData::FrameEvents* m_frames = nullptr; // the current animation's, or null
+    bool m_currentIsFrames = false; // m_frames are those of m_currentName (its start succeeded)
     // The first frame of m_frames after m_lastFired, kept so that a step need not search the
     // frames again: most steps fire nothing.
     SpineMetaData::FrameEvents::const_iterator m_nextFrame;

@@ -368,6 +368,17 @@ TEST_F(ServerSkeletonTest, SkippedFramesFireInOrderAndARestartReplaysTheTimeline
     for (int i = 0; i < 5; ++i)
         skeleton.UpdateAnimation(0);
     EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_a", "Event_b", "Event_c", "Event_d"}));
+
+    // A missing animation fails every time it is asked for; the one before it still starts.
+    skeleton.log.clear();
+    EXPECT_FALSE(skeleton.setAnimation(0, "missing", false));
+    EXPECT_FALSE(skeleton.setAnimation(0, "missing", false));
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentAnimation(), "missing");
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentAnimation(), "walk");
+    for (int i = 0; i < 3; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c"}));
 }
 
 // A listener that asks for an animation the timeline lacks starts nothing: the step goes on
