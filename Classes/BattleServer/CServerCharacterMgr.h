@@ -1,7 +1,7 @@
 #pragma once
 // The headless character manager: the unit objects of the headless map (taken from and given
-// back to the map's pool), found through 200 id buckets and filed in one list per block cell of
-// the 53 x 40 grid. The logic is InterfaceCharacterMgr's; the presentation slots do nothing.
+// back to the map's pool), found by id through a table for small ids and 200 id buckets, and
+// filed in one list per block cell of the 53 x 40 grid. The logic is InterfaceCharacterMgr's; the presentation slots do nothing.
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +15,8 @@ class CServerGameMap;
 class CServerCharacterMgr : public InterfaceCharacterMgr {
 public:
     static constexpr int kIdBuckets = 200;
-    // Ids below this (the automatic ids of any battle) are also found through a table indexed
-    // by id: the lookup runs many times a step. Larger ids go through the buckets alone.
+    // Ids below this (automatic ids start at 1000) are also found through a table indexed by
+    // id: the lookup runs many times a step. Larger ids go through the buckets alone.
     static constexpr uint32_t kDirectIds = 4096;
     static constexpr const char* kHeroMoundModel = "Effect_fx_siwangmubei";
     static constexpr const char* kUnitMoundModel = "Effect_fx_boomdeath";

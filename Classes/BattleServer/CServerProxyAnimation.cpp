@@ -78,7 +78,7 @@ CServerProxyAnimation::~CServerProxyAnimation()
 
 bool CServerProxyAnimation::startAnimation(int32_t, const std::string& name, bool)
 {
-    // Units mostly start the animation they played last: skip the search then.
+    // A unit often starts the animation it played last: no search then.
     const SpineMetaData::FrameEvents* frames = nullptr;
     if (m_currentIsFrames && name == m_currentName) {
         frames = m_frames;
