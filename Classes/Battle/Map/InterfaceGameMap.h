@@ -377,6 +377,13 @@ protected:
     // Scheduling of waves and triggers for this step (died-out waves, due waves, follow-ups,
     // hero birth types 2 and 4, spawning, then due triggers and their actions).
     void UpdateWavesAndTriggers();
+    // The waves and triggers due in one step, ascending and without repeats.
+    struct WaveDueLists {
+        std::vector<int> npc;
+        std::vector<int> army;
+        std::vector<int> trigger;
+    };
+    void UpdateWavesAndTriggers(WaveDueLists& due);
     // A troop group: its leader, and its members when every member has its offset.
     void CreateTroopGroup(const NpcConfigData& config, int side, NPoint point,
                           std::vector<InterfaceBaseCharacter*>& created);
@@ -411,5 +418,7 @@ protected:
     std::unique_ptr<CClassCache> m_poolCharFightAttribute;
     std::unique_ptr<CClassCache> m_poolMagicRef;
     std::unique_ptr<CClassCache> m_poolMagicShow;
-
+    // UpdateWavesAndTriggers' lists, kept for their capacity, and whether a call holds them.
+    WaveDueLists m_waveDue;
+    bool m_waveDueInUse = false;
 };
