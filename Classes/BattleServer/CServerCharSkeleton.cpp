@@ -1,6 +1,7 @@
 #include "CServerCharSkeleton.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "InterfaceCharAnimator.h"
 
@@ -8,13 +9,16 @@ namespace {
 
 std::string ModelFolderFile(const std::string& model, int32_t dressId, const char* extension)
 {
-    std::string name = model;
-    if (dressId > 0) {
-        char dress[16];
+    // Built in one buffer: units are created during battles.
+    char dress[16] = "";
+    if (dressId > 0)
         std::snprintf(dress, sizeof dress, "%03d", static_cast<int>(dressId));
-        name += dress;
-    }
-    return "PXBody/" + name + "/" + name + extension;
+    static constexpr char kFolder[] = "PXBody/";
+    const size_t dressLength = std::strlen(dress);
+    std::string path;
+    path.reserve(sizeof kFolder - 1 + 2 * (model.size() + dressLength) + 1 + std::strlen(extension));
+    path.append(kFolder).append(model).append(dress).append("/").append(model).append(dress).append(extension);
+    return path;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "CServerCharacterMgr.h"
 
+#include <algorithm>
+
 #include "CServerBaseCharacter.h"
 #include "CServerGameMap.h"
 #include "CServerGroupHeader.h"
@@ -22,7 +24,10 @@ CServerBaseCharacter* AsServer(InterfaceBaseCharacter* unit)
 
 } // namespace
 
-CServerCharacterMgr::CServerCharacterMgr(CServerGameMap* map) : m_map(map) {}
+CServerCharacterMgr::CServerCharacterMgr(CServerGameMap* map)
+    : m_map(map), m_byId(std::make_unique<CServerBaseCharacter*[]>(kDirectIds))
+{
+}
 
 CServerCharacterMgr::~CServerCharacterMgr()
 {
@@ -33,6 +38,8 @@ InterfaceBaseCharacter* CServerCharacterMgr::FindPXCharacterByID(uint32_t id)
 {
     if (id == 0)
         return nullptr;
+    if (id < kDirectIds)
+        return m_byId[id];
     for (CServerBaseCharacter* unit = m_buckets[id % kIdBuckets]; unit; unit = unit->m_bucketNext)
         if (unit->GetID() == id)
             return unit;
@@ -71,7 +78,10 @@ void CServerCharacterMgr::LinkToCell(CServerBaseCharacter* unit, int column, int
 
 void CServerCharacterMgr::UnlinkFromBucket(CServerBaseCharacter* unit)
 {
-    CServerBaseCharacter*& head = m_buckets[unit->GetID() % kIdBuckets];
+    const uint32_t id = unit->GetID();
+    if (id < kDirectIds && m_byId[id] == unit)
+        m_byId[id] = nullptr;
+    CServerBaseCharacter*& head = m_buckets[id % kIdBuckets];
     if (unit->m_bucketPrev)
         unit->m_bucketPrev->m_bucketNext = unit->m_bucketNext;
     else if (head == unit)
@@ -106,6 +116,8 @@ InterfaceBaseCharacter* CServerCharacterMgr::AddPXCharacter(int column, int row,
         if (head)
             head->m_bucketPrev = unit;
         head = unit;
+        if (id < kDirectIds)
+            m_byId[id] = unit;
         RegisterCharacter(unit);
         ++m_createdCount;
     }
@@ -272,6 +284,7 @@ void CServerCharacterMgr::Clear()
     m_characters.clear();
     for (CServerBaseCharacter*& head : m_buckets)
         head = nullptr;
+    std::fill(m_byId.get(), m_byId.get() + kDirectIds, nullptr);
     for (int column = 0; column < kBlockColumns; ++column)
         for (int row = 0; row < kBlockRows; ++row)
             SetBlockHead(column, row, nullptr);

@@ -1,9 +1,10 @@
 #pragma once
 // The headless character manager: the unit objects of the headless map (taken from and given
-// back to the map's pool), found through 200 id buckets and filed in one list per block cell of
-// the 53 x 40 grid. The logic is InterfaceCharacterMgr's; the presentation slots do nothing.
+// back to the map's pool), found by id through a table for small ids and 200 id buckets, and
+// filed in one list per block cell of the 53 x 40 grid. The logic is InterfaceCharacterMgr's; the presentation slots do nothing.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "InterfaceCharacterMgr.h"
@@ -14,6 +15,9 @@ class CServerGameMap;
 class CServerCharacterMgr : public InterfaceCharacterMgr {
 public:
     static constexpr int kIdBuckets = 200;
+    // Ids below this (automatic ids start at 1000) are also found through a table indexed by
+    // id: the lookup runs many times a step. Larger ids go through the buckets alone.
+    static constexpr uint32_t kDirectIds = 4096;
     static constexpr const char* kHeroMoundModel = "Effect_fx_siwangmubei";
     static constexpr const char* kUnitMoundModel = "Effect_fx_boomdeath";
     // The after-image each participant shows when its link skill has been released.
@@ -74,5 +78,7 @@ private:
 
     CServerGameMap* m_map;
     CServerBaseCharacter* m_buckets[kIdBuckets] = {};
+    // id -> the unit of that id in the buckets, for ids below kDirectIds; null where none.
+    std::unique_ptr<CServerBaseCharacter*[]> m_byId;
     int32_t m_createdCount = 0;
 };

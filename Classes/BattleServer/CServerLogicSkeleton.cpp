@@ -8,9 +8,11 @@ std::unique_ptr<CServerLogicSkeleton> CServerLogicSkeleton::createWithFile(const
     return std::make_unique<CServerLogicSkeleton>(skelPath, atlasPath, scale);
 }
 
-CServerLogicSkeleton::CServerLogicSkeleton(const std::string& skelPath, const std::string& atlasPath, float scale)
-    : m_proxy(CServerProxyAnimation::createWithFile(skelPath, atlasPath, scale)), m_skelPath(skelPath)
+CServerLogicSkeleton::CServerLogicSkeleton(const std::string& skelPath, const std::string&, float)
+    : m_skelPath(skelPath)
 {
+    if (const SpineMetaData* timeline = CServerProxyAnimation::GetSkeletonMetaData(skelPath))
+        m_proxy.emplace(timeline);
 }
 
 CServerLogicSkeleton::~CServerLogicSkeleton() = default;
@@ -37,9 +39,17 @@ void CServerLogicSkeleton::UpdateAnimation(int32_t speed)
     int64_t s = speed;
     s = s >= 0 ? s - s % 1000 : -((-s + 999) / 1000) * 1000;
     const int64_t timelineSpeed = s + 10000;
-    const double frameTime = GCONST.CURRENTFRAMEPERSECOND > 0 ? 1.0 / GCONST.CURRENTFRAMEPERSECOND : 0.0;
-    const float dt = static_cast<float>(double(timelineSpeed) * frameTime / 10000.0);
-    update(dt, timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed));
+    // The step's time changes only with the speed or the frame rate: two divisions saved on
+    // nearly every step.
+    const uint8_t fps = GCONST.CURRENTFRAMEPERSECOND;
+    if (!m_dtValid || timelineSpeed != m_dtSpeed || fps != m_dtFps) {
+        const double frameTime = fps > 0 ? 1.0 / fps : 0.0;
+        m_dt = static_cast<float>(double(timelineSpeed) * frameTime / 10000.0);
+        m_dtSpeed = timelineSpeed;
+        m_dtFps = fps;
+        m_dtValid = true;
+    }
+    update(m_dt, timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed));
 }
 
 void CServerLogicSkeleton::setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener)

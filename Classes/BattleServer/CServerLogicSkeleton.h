@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CServerProxyAnimation.h"
@@ -42,9 +43,18 @@ public:
     void setTrackEventListener(CServerProxyAnimation::EventListener listener);
 
     const std::string& GetSkelPath() const { return m_skelPath; }
-    CServerProxyAnimation* GetProxy() const { return m_proxy.get(); }
+    CServerProxyAnimation* GetProxy() { return m_proxy ? &*m_proxy : nullptr; }
+    const CServerProxyAnimation* GetProxy() const { return m_proxy ? &*m_proxy : nullptr; }
 
 protected:
-    std::unique_ptr<CServerProxyAnimation> m_proxy;
+    // Held in place (skeletons come and go with every cast): empty without a timeline.
+    std::optional<CServerProxyAnimation> m_proxy;
     std::string m_skelPath;
+
+private:
+    // The last step's time, for the speed and frame rate it was worked out for.
+    float m_dt = 0.0f;
+    int64_t m_dtSpeed = 0;
+    uint8_t m_dtFps = 0;
+    bool m_dtValid = false;
 };

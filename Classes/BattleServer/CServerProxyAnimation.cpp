@@ -51,10 +51,18 @@ std::string CServerProxyAnimation::SidecarPathOf(const std::string& skelPath)
     return skelPath.substr(0, skel) + kSidecarExtension;
 }
 
+const SpineMetaData* CServerProxyAnimation::GetSkeletonMetaData(const std::string& skelPath)
+{
+    thread_local std::string path;
+    path.assign(skelPath, 0, skelPath.find(".skel"));
+    path += kSidecarExtension;
+    return GetMetaData(path);
+}
+
 std::unique_ptr<CServerProxyAnimation> CServerProxyAnimation::createWithFile(const std::string& skelPath,
                                                                              const std::string&, float)
 {
-    const SpineMetaData* timeline = GetMetaData(SidecarPathOf(skelPath));
+    const SpineMetaData* timeline = GetSkeletonMetaData(skelPath);
     if (timeline == nullptr)
         return nullptr;
     return std::make_unique<CServerProxyAnimation>(timeline);
@@ -70,11 +78,19 @@ CServerProxyAnimation::~CServerProxyAnimation()
 
 bool CServerProxyAnimation::startAnimation(int32_t, const std::string& name, bool)
 {
-    m_currentName = name;
-    const SpineMetaData::FrameEvents* frames = m_timeline ? m_timeline->Find(name) : nullptr;
-    if (frames == nullptr)
-        return false;
+    // A unit often starts the animation it played last: no search then.
+    const SpineMetaData::FrameEvents* frames = nullptr;
+    if (m_currentIsFrames && name == m_currentName) {
+        frames = m_frames;
+    } else {
+        m_currentName = name;
+        frames = m_timeline ? m_timeline->Find(name) : nullptr;
+        m_currentIsFrames = frames != nullptr;
+        if (frames == nullptr)
+            return false;
+    }
     m_frames = frames;
+    m_nextFrame = frames->upper_bound(-1);
     m_unitsPerFrame = kUnitsPerFrame;
     m_lastFired = -1;
     m_currentFrame = 0;
@@ -83,37 +99,46 @@ bool CServerProxyAnimation::startAnimation(int32_t, const std::string& name, boo
     return true;
 }
 
+bool CServerProxyAnimation::FireFramesUpTo(int32_t last)
+{
+    bool destroyed = false;
+    bool* const outer = m_destroyed;
+    m_destroyed = &destroyed;
+    const uint32_t start = m_startCount;
+    const SpineMetaData::FrameEvents* frames = m_frames;
+    auto it = m_nextFrame;
+    for (; it != frames->end() && it->first <= last; ++it) {
+        for (const std::string& name : it->second) {
+            if (name.find(SpineMetaData::kCompletionEvent) != std::string::npos) {
+                if (m_completeListener)
+                    m_completeListener(0, 0);
+            } else if (m_eventListener) {
+                m_eventListener(0, name);
+            }
+            if (destroyed) {
+                if (outer)
+                    *outer = true;
+                return false;
+            }
+            if (m_startCount != start) {
+                // A listener started another animation: it begins cleanly on the next step.
+                m_destroyed = outer;
+                return false;
+            }
+        }
+    }
+    m_destroyed = outer;
+    m_nextFrame = it;
+    return true;
+}
+
 void CServerProxyAnimation::UpdateAnimation(float, int32_t speed)
 {
     // 1. The events of the frames reached since the last step, in frame and file order.
     if (m_frames != nullptr && m_lastFired < m_currentFrame) {
-        bool destroyed = false;
-        bool* const outer = m_destroyed;
-        m_destroyed = &destroyed;
-        const uint32_t start = m_startCount;
-        const SpineMetaData::FrameEvents* frames = m_frames;
         const int32_t last = m_currentFrame;
-        for (auto it = frames->upper_bound(m_lastFired); it != frames->end() && it->first <= last; ++it) {
-            for (const std::string& name : it->second) {
-                if (name.find(SpineMetaData::kCompletionEvent) != std::string::npos) {
-                    if (m_completeListener)
-                        m_completeListener(0, 0);
-                } else if (m_eventListener) {
-                    m_eventListener(0, name);
-                }
-                if (destroyed) {
-                    if (outer)
-                        *outer = true;
-                    return;
-                }
-                if (m_startCount != start) {
-                    // A listener started another animation: it begins cleanly on the next step.
-                    m_destroyed = outer;
-                    return;
-                }
-            }
-        }
-        m_destroyed = outer;
+        if (m_nextFrame != m_frames->end() && m_nextFrame->first <= last && !FireFramesUpTo(last))
+            return;
         m_lastFired = last;
     }
 

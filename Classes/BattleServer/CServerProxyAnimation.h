@@ -30,6 +30,8 @@ public:
     static size_t GetMetaDataCount();
     // The sidecar of a skeleton file: the path up to its first ".skel", then ".metadata".
     static std::string SidecarPathOf(const std::string& skelPath);
+    // GetMetaData of the skeleton's sidecar (the path is built in a buffer reused by the thread).
+    static const SpineMetaData* GetSkeletonMetaData(const std::string& skelPath);
 
     // A proxy over the skeleton's timeline, or null without one. Atlas and scale are not used:
     // nothing is drawn.
@@ -59,6 +61,10 @@ public:
     int32_t GetLastFiredFrame() const { return m_lastFired; }
 
 private:
+    // Fires the due events of frames up to `last`; false when a listener destroyed this proxy
+    // or started another animation (the step must end there).
+    bool FireFramesUpTo(int32_t last);
+
     std::string m_currentName;
     int32_t m_lastFired = -1;
     int32_t m_currentFrame = 0;
@@ -66,6 +72,10 @@ private:
     int64_t m_accumulated = 0;
     const SpineMetaData* m_timeline;                     // owned by the cache
     const SpineMetaData::FrameEvents* m_frames = nullptr; // the current animation's, or null
+    bool m_currentIsFrames = false; // m_frames are those of m_currentName (its start succeeded)
+    // The first frame of m_frames after m_lastFired, kept so that a step need not search the
+    // frames again: most steps fire nothing.
+    SpineMetaData::FrameEvents::const_iterator m_nextFrame;
     CompleteListener m_completeListener;
     EventListener m_eventListener;
 

@@ -62,6 +62,42 @@ TEST_F(CServerGameMapTest, IdsSharingABucketAreBothFound)
     EXPECT_EQ(mgr().GetCharacterMap().size(), 1u);
 }
 
+// Small ids are found through the direct table, large ones through the buckets alone; both
+// forget a removed unit, a cleared manager finds nothing, and an id taken again finds the new unit.
+TEST_F(CServerGameMapTest, SmallAndLargeIdsAreFoundUntilRemovedOrCleared)
+{
+    const uint32_t direct = CServerCharacterMgr::kDirectIds;
+    const uint32_t buckets = CServerCharacterMgr::kIdBuckets;
+    const uint32_t ids[] = {1000, direct - 1, direct, direct + buckets, direct + 2 * buckets, 0xFFFFFFF0u};
+    std::vector<InterfaceBaseCharacter*> units;
+    for (uint32_t id : ids) {
+        units.push_back(mgr().AddPXCharacter(1, 1, id));
+        ASSERT_NE(units.back(), nullptr) << id;
+    }
+    for (size_t i = 0; i < units.size(); ++i)
+        EXPECT_EQ(mgr().FindPXCharacterByID(ids[i]), units[i]) << ids[i];
+    EXPECT_EQ(mgr().FindPXCharacterByID(direct + 3 * buckets), nullptr);
+    EXPECT_EQ(mgr().FindPXCharacterByID(1001), nullptr);
+
+    // Remove one small and one large id sharing a bucket with others.
+    mgr().RemovePXCharacter(units[1]);
+    mgr().RemovePXCharacter(units[3]);
+    EXPECT_EQ(mgr().FindPXCharacterByID(direct - 1), nullptr);
+    EXPECT_EQ(mgr().FindPXCharacterByID(direct + buckets), nullptr);
+    EXPECT_EQ(mgr().FindPXCharacterByID(direct), units[2]);
+    EXPECT_EQ(mgr().FindPXCharacterByID(direct + 2 * buckets), units[4]);
+    EXPECT_EQ(mgr().FindPXCharacterByID(1000), units[0]);
+
+    InterfaceBaseCharacter* again = mgr().AddPXCharacter(2, 2, direct - 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(mgr().FindPXCharacterByID(direct - 1), again);
+
+    mgr().Clear();
+    for (uint32_t id : ids)
+        EXPECT_EQ(mgr().FindPXCharacterByID(id), nullptr) << id;
+    EXPECT_EQ(mgr().GetCreatedCount(), 0);
+}
+
 TEST_F(CServerGameMapTest, AddingAnExistingIdMovesItToTheNewCell)
 {
     mgr().AddPXCharacter(3, 4, 11);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,34 @@ TEST_F(ServerSkeletonTest, SidecarPathEndsAtTheFirstSkel)
     EXPECT_EQ(CServerCharSkeleton::SkelPathOf(longModel, 0), "PXBody/" + longModel + "/" + longModel + ".skel");
 }
 
+// A skeleton finds the sidecar of the same name rules, one path after another.
+TEST_F(ServerSkeletonTest, SkeletonsFindTheirSidecarsByThoseRules)
+{
+    const std::string longName(80, 'n');
+    Write("PXMagic/x.metadata", AttackAndStand().bytes());
+    Write("PXBody/" + longName + "/" + longName + ".metadata", AttackAndStand().bytes());
+    Write("PXBody/q/q.metadata", AttackAndStand().bytes());
+    struct Case {
+        std::string skelPath;
+        bool found;
+    };
+    const Case cases[] = {
+        {"PXBody/" + longName + "/" + longName + ".skel", true},
+        {"PXMagic/x.skel.skel", true},
+        {"PXBody/q/q", true}, // no ".skel": the whole path, then ".metadata"
+        {"PXBody/q/q.skel", true},
+        {"PXMagic/y.skel", false},
+        {"PXMagic/x.skel", true},
+    };
+    for (const Case& c : cases) {
+        CServerLogicSkeleton skeleton(c.skelPath, "", 1.0f);
+        EXPECT_EQ(skeleton.GetProxy() != nullptr, c.found) << c.skelPath;
+        EXPECT_EQ(skeleton.GetSkelPath(), c.skelPath);
+        EXPECT_EQ(CServerProxyAnimation::createWithFile(c.skelPath, "", 1.0f) != nullptr, c.found) << c.skelPath;
+    }
+    EXPECT_EQ(CServerProxyAnimation::GetMetaDataCount(), 3u);
+}
+
 struct ClockCase {
     const char* name;
     int32_t speed;             // deviation from normal, ten-thousandths
@@ -220,6 +249,47 @@ const ClockCase kClockCases[] = {
 INSTANTIATE_TEST_SUITE_P(Speeds, ServerSkeletonClockTest, ::testing::ValuesIn(kClockCases),
                          [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
 
+// The time handed to update follows every change of the speed and of the frame rate.
+TEST_F(ServerSkeletonTest, StepTimeFollowsSpeedAndFrameRate)
+{
+    class TimedSkeleton : public CServerLogicSkeleton {
+    public:
+        using CServerLogicSkeleton::CServerLogicSkeleton;
+        void update(float dt, int32_t speed) override
+        {
+            times.push_back(dt);
+            speeds.push_back(speed);
+        }
+        std::vector<float> times;
+        std::vector<int32_t> speeds;
+    };
+    struct Step {
+        int32_t speed;
+        uint8_t fps;
+        int32_t timelineSpeed;
+        float dt;
+    };
+    const Step steps[] = {
+        {0, 30, 10000, static_cast<float>(10000.0 * (1.0 / 30) / 10000.0)},
+        {0, 30, 10000, static_cast<float>(10000.0 * (1.0 / 30) / 10000.0)},
+        {5000, 30, 15000, static_cast<float>(15000.0 * (1.0 / 30) / 10000.0)},
+        {5000, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
+        {0, 20, 10000, static_cast<float>(10000.0 * (1.0 / 20) / 10000.0)},
+        {-20000, 20, -10000, static_cast<float>(-10000.0 * (1.0 / 20) / 10000.0)},
+        {0, 0, 10000, 0.0f},
+    };
+    TimedSkeleton skeleton("PXBody/none/none.skel", "PXBody/none/none.atlas", 1.0f);
+    for (const Step& step : steps) {
+        GCONST.CURRENTFRAMEPERSECOND = step.fps;
+        skeleton.UpdateAnimation(step.speed);
+    }
+    ASSERT_EQ(skeleton.times.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(skeleton.times[i], steps[i].dt) << "step " << i;
+        EXPECT_EQ(skeleton.speeds[i], steps[i].timelineSpeed) << "step " << i;
+    }
+}
+
 TEST_F(ServerSkeletonTest, MissingAnimationFailsAndSetsNoListener)
 {
     Write("PXBody/m/m.metadata", AttackAndStand().bytes());
@@ -255,6 +325,86 @@ TEST_F(ServerSkeletonTest, RestartFromTheCompletionListenerStartsCleanly)
     skeleton.UpdateAnimation(0);
     skeleton.UpdateAnimation(0);
     EXPECT_EQ(skeleton.log, (std::vector<std::string>{"complete", "Event_effecthit", "Event_repel"}));
+}
+
+// The timeline remembers where the last step stopped: frames the clock jumped over still fire
+// (on the next step, in order), frames before 0 never do, and a new start replays from frame 0.
+TEST_F(ServerSkeletonTest, SkippedFramesFireInOrderAndARestartReplaysTheTimeline)
+{
+    SidecarWriter w;
+    w.animation("walk").event(-1, "Event_before").event(1, "Event_a").event(2, "Event_b").event(2, "Event_c")
+        .event(4, "Event_d");
+    w.animation("stand").event(0, "Event_stand");
+    Write("PXBody/m/m.metadata", w.bytes());
+    RecordingSkeleton skeleton("PXBody/m/m.skel", "PXBody/m/m.atlas", 1.0f);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    const int32_t doubleSpeed = 10000; // two frames a step
+    skeleton.UpdateAnimation(doubleSpeed);
+    EXPECT_TRUE(skeleton.log.empty()) << "frame 0 has no event and -1 never fires";
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentFrame(), 2);
+    skeleton.UpdateAnimation(doubleSpeed);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c"}));
+    EXPECT_EQ(skeleton.GetProxy()->GetLastFiredFrame(), 2);
+    skeleton.UpdateAnimation(doubleSpeed);
+    skeleton.UpdateAnimation(doubleSpeed);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c", "Event_d"}));
+
+    // Another animation and back: each starts from its own frame 0.
+    skeleton.log.clear();
+    ASSERT_TRUE(skeleton.setAnimation(0, "stand", true));
+    skeleton.UpdateAnimation(0);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    for (int i = 0; i < 5; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log,
+              (std::vector<std::string>{"Event_stand", "Event_a", "Event_b", "Event_c", "Event_d"}));
+
+    // The same animation again, part-way through and after its end.
+    skeleton.log.clear();
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    skeleton.UpdateAnimation(0);
+    skeleton.UpdateAnimation(0);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    for (int i = 0; i < 5; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_a", "Event_b", "Event_c", "Event_d"}));
+
+    // A missing animation fails every time it is asked for; the one before it still starts.
+    skeleton.log.clear();
+    EXPECT_FALSE(skeleton.setAnimation(0, "missing", false));
+    EXPECT_FALSE(skeleton.setAnimation(0, "missing", false));
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentAnimation(), "missing");
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    EXPECT_EQ(skeleton.GetProxy()->GetCurrentAnimation(), "walk");
+    for (int i = 0; i < 3; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c"}));
+}
+
+// A listener that asks for an animation the timeline lacks starts nothing: the step goes on
+// through the rest of the frame's events.
+TEST_F(ServerSkeletonTest, AFailedStartFromAListenerLeavesTheStepRunning)
+{
+    class StartingSkeleton : public RecordingSkeleton {
+    public:
+        using RecordingSkeleton::RecordingSkeleton;
+        bool OnTrackEvent(int32_t track, const std::string& name) override
+        {
+            RecordingSkeleton::OnTrackEvent(track, name);
+            if (name == "Event_a") {
+                EXPECT_FALSE(setAnimation(0, "missing", false));
+            }
+            return true;
+        }
+    };
+    SidecarWriter w;
+    w.animation("walk").event(1, "Event_a").event(1, "Event_b").event(2, "Event_c");
+    Write("PXBody/m/m.metadata", w.bytes());
+    StartingSkeleton skeleton("PXBody/m/m.skel", "PXBody/m/m.atlas", 1.0f);
+    ASSERT_TRUE(skeleton.setAnimation(0, "walk", false));
+    for (int i = 0; i < 4; ++i)
+        skeleton.UpdateAnimation(0);
+    EXPECT_EQ(skeleton.log, (std::vector<std::string>{"Event_a", "Event_b", "Event_c"}));
 }
 
 TEST_F(ServerSkeletonTest, CharacterSkeletonDeathAndReliveReachTheAnimator)

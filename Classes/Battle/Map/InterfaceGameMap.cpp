@@ -469,11 +469,15 @@ int InterfaceGameMap::CheckLevelEnd()
         LevelEndCondition::kOwnBaseDestroyed, LevelEndCondition::kOwnHeroKilled,
         LevelEndCondition::kTimeLimit,        LevelEndCondition::kOwnHeroesDead,
     };
+    // Without a character manager no condition can be met.
+    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
+    if (charMgr == nullptr)
+        return 0;
     for (int bit : kSuccessOrder)
-        if ((m_levelData.successcondition & bit) != 0 && IsEndConditionMet(bit))
+        if ((m_levelData.successcondition & bit) != 0 && IsEndConditionMet(bit, *charMgr))
             return bit;
     for (int bit : kFailureOrder)
-        if ((m_levelData.failedcondition & bit) != 0 && IsEndConditionMet(bit))
+        if ((m_levelData.failedcondition & bit) != 0 && IsEndConditionMet(bit, *charMgr))
             return bit;
     return 0;
 }
@@ -518,24 +522,21 @@ bool InterfaceGameMap::AreNpcWavesOver() const
     return true;
 }
 
-bool InterfaceGameMap::AreHeroesOfSideDown(int side)
+bool InterfaceGameMap::AreHeroesOfSideDown(InterfaceCharacterMgr& charMgr, int side)
 {
     // Walks the hero set in place (the heroes GetHeroListBySide would list): the end check runs
     // every step, and a list built per step is an allocation per step.
-    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
-    for (const auto& entry : charMgr->GetHeroSet()) {
-        const InterfaceBaseCharacter* hero = charMgr->FindPXCharacterByID(entry.first);
+    for (const auto& entry : charMgr.GetHeroSet()) {
+        const InterfaceBaseCharacter* hero = charMgr.FindPXCharacterByID(entry.first);
         if (hero != nullptr && hero->IsBeHero() && hero->GetOriginalSide() == side && !IsDownForGood(hero))
             return false;
     }
     return true;
 }
 
-bool InterfaceGameMap::IsEndConditionMet(int bit)
+bool InterfaceGameMap::IsEndConditionMet(int bit, InterfaceCharacterMgr& manager)
 {
-    InterfaceCharacterMgr* charMgr = GetFitCharMgr();
-    if (charMgr == nullptr)
-        return false;
+    InterfaceCharacterMgr* const charMgr = &manager;
     const int64_t fps = FramesPerSecond();
     const int64_t levelFrames = m_levelFrames;
     switch (bit) {
@@ -560,7 +561,7 @@ bool InterfaceGameMap::IsEndConditionMet(int bit)
         return true;
     }
     case LevelEndCondition::kEnemyHeroesDead:
-        return AreNpcWavesOver() && AreHeroesOfSideDown(1);
+        return AreNpcWavesOver() && AreHeroesOfSideDown(manager, 1);
     case LevelEndCondition::kTargetLifeBelow: {
         InterfaceBaseCharacter* target = charMgr->GetSideHeroByHeroID(1, m_levelData.successTargetLife_ID);
         if (target == nullptr)
@@ -575,7 +576,7 @@ bool InterfaceGameMap::IsEndConditionMet(int bit)
     case LevelEndCondition::kTimeLimit:
         return levelFrames >= static_cast<int64_t>(m_levelData.failtime) * fps;
     case LevelEndCondition::kOwnHeroesDead:
-        return AreHeroesOfSideDown(0);
+        return AreHeroesOfSideDown(manager, 0);
     default:
         return false;
     }
@@ -737,22 +738,6 @@ uint32_t InterfaceGameMap::GetHeiPingFrame(int type) const
     if (type < 0 || type > 3)
         return 0;
     return m_heiPingFrame[type];
-}
-
-int InterfaceGameMap::GetHeiPingType() const
-{
-    if (m_heiPingFrame[kHeiPingLinkSkill] >= m_superFrames)
-        return kHeiPingLinkSkill;
-    if (m_heiPingFrame[kHeiPingUltimate] >= m_logicFrames)
-        return kHeiPingUltimate;
-    if (m_heiPingFrame[kHeiPingOther] >= m_logicFrames)
-        return kHeiPingOther;
-    return 0;
-}
-
-bool InterfaceGameMap::IsHeiPing() const
-{
-    return GetHeiPingType() != 0;
 }
 
 bool InterfaceGameMap::IsEscapeHeiPingFrame() const

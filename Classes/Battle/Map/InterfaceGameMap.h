@@ -178,9 +178,19 @@ public:
     void SetHeiPingFrame(int type, uint32_t frame);
     // End frame of types 0 to 3; 0 for any other type.
     uint32_t GetHeiPingFrame(int type) const;
-    // The black screen running now (2, then 1, then 3), or 0.
-    int GetHeiPingType() const;
-    bool IsHeiPing() const;
+    // The black screen running now (2, then 1, then 3), or 0. Units ask this many times a
+    // step, hence inline.
+    int GetHeiPingType() const
+    {
+        if (m_heiPingFrame[kHeiPingLinkSkill] >= m_superFrames)
+            return kHeiPingLinkSkill;
+        if (m_heiPingFrame[kHeiPingUltimate] >= m_logicFrames)
+            return kHeiPingUltimate;
+        if (m_heiPingFrame[kHeiPingOther] >= m_logicFrames)
+            return kHeiPingOther;
+        return 0;
+    }
+    bool IsHeiPing() const { return GetHeiPingType() != 0; }
     // May a new black screen start now.
     bool IsEscapeHeiPingFrame() const;
 
@@ -367,6 +377,13 @@ protected:
     // Scheduling of waves and triggers for this step (died-out waves, due waves, follow-ups,
     // hero birth types 2 and 4, spawning, then due triggers and their actions).
     void UpdateWavesAndTriggers();
+    // The waves and triggers due in one step, ascending and without repeats.
+    struct WaveDueLists {
+        std::vector<int> npc;
+        std::vector<int> army;
+        std::vector<int> trigger;
+    };
+    void UpdateWavesAndTriggers(WaveDueLists& due);
     // A troop group: its leader, and its members when every member has its offset.
     void CreateTroopGroup(const NpcConfigData& config, int side, NPoint point,
                           std::vector<InterfaceBaseCharacter*>& created);
@@ -387,12 +404,13 @@ protected:
     void EndLevel(int endCode, bool headless);
     bool HasPlayers() const;
     void CreatePools();
-    // The condition of one end code bit, met or not (CheckLevelEnd asks only for set bits).
-    bool IsEndConditionMet(int bit);
+    // The condition of one end code bit, met or not (CheckLevelEnd asks only for set bits, with
+    // the character manager it looked up once for the step).
+    bool IsEndConditionMet(int bit, InterfaceCharacterMgr& charMgr);
     // No NPC wave of the level is still to come.
     bool AreNpcWavesOver() const;
     // No hero of that original side in the hero list is alive or about to return to life.
-    bool AreHeroesOfSideDown(int side);
+    static bool AreHeroesOfSideDown(InterfaceCharacterMgr& charMgr, int side);
 
     // ======== Derived caches and pools: rebuilt from the GameMapState, never compared. ========
 
@@ -400,5 +418,7 @@ protected:
     std::unique_ptr<CClassCache> m_poolCharFightAttribute;
     std::unique_ptr<CClassCache> m_poolMagicRef;
     std::unique_ptr<CClassCache> m_poolMagicShow;
-
+    // UpdateWavesAndTriggers' lists, kept for their capacity, and whether a call holds them.
+    WaveDueLists m_waveDue;
+    bool m_waveDueInUse = false;
 };

@@ -54,15 +54,28 @@ void GiveTree(InterfaceBaseCharacter* unit, const std::string& name)
 }
 
 // The triggers whose key (a wave or a special NPC) has died out fire once: their wave is due.
+// The due lists of a step are sorted and free of repeats, as sets would be, in reused storage.
+void InsertSorted(std::vector<int>& list, int value)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), value);
+    if (at == list.end() || *at != value)
+        list.insert(at, value);
+}
+
+bool ContainsSorted(const std::vector<int>& list, int value)
+{
+    return std::binary_search(list.begin(), list.end(), value);
+}
+
 template <typename Key>
-void TakeWavesStartedByDeaths(std::map<Key, int>& triggers, const std::set<Key>& dead, std::set<int>& due)
+void TakeWavesStartedByDeaths(std::map<Key, int>& triggers, const std::set<Key>& dead, std::vector<int>& due)
 {
     for (auto it = triggers.begin(); it != triggers.end();) {
         if (!dead.count(it->first)) {
             ++it;
             continue;
         }
-        due.insert(it->second);
+        InsertSorted(due, it->second);
         it = triggers.erase(it);
     }
 }
@@ -128,11 +141,28 @@ int PositionRank(int32_t positionClass)
 
 void InterfaceGameMap::UpdateWavesAndTriggers()
 {
+    // The step's due lists live in the map, so that a step allocates none; a call made while
+    // they are taken (none is today) gets lists of its own.
+    if (m_waveDueInUse) {
+        WaveDueLists own;
+        UpdateWavesAndTriggers(own);
+        return;
+    }
+    m_waveDueInUse = true;
+    m_waveDue.npc.clear();
+    m_waveDue.army.clear();
+    m_waveDue.trigger.clear();
+    UpdateWavesAndTriggers(m_waveDue);
+    m_waveDueInUse = false;
+}
+
+void InterfaceGameMap::UpdateWavesAndTriggers(WaveDueLists& due)
+{
     const int64_t level = m_levelFrames;
     PXLevelData& data = m_levelData;
-    std::set<int> npcDue;
-    std::set<int> armyDue;
-    std::set<int> triggerDue;
+    std::vector<int>& npcDue = due.npc;
+    std::vector<int>& armyDue = due.army;
+    std::vector<int>& triggerDue = due.trigger;
 
     // 1. Follow-ups that have nothing left to wait for.
     for (auto it = m_npcWaveDeathCharacter.begin(); it != m_npcWaveDeathCharacter.end();)
@@ -145,9 +175,9 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
         PXArmyWaveData& wave = entry.second;
         if (wave.roundnum <= 0 || wave.nextFrame > level)
             continue;
-        armyDue.insert(entry.first);
+        InsertSorted(armyDue, entry.first);
         if (wave.bornnpcwave > 0) {
-            npcDue.insert(wave.bornnpcwave);
+            InsertSorted(npcDue, wave.bornnpcwave);
             wave.bornnpcwave = 0;
         }
     }
@@ -157,9 +187,9 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
         PXNpcWaveData& wave = entry.second;
         if (wave.roundnum <= 0 || wave.nextFrame > level)
             continue;
-        npcDue.insert(entry.first);
+        InsertSorted(npcDue, entry.first);
         if (wave.bornarmywave > 0) {
-            armyDue.insert(wave.bornarmywave);
+            InsertSorted(armyDue, wave.bornarmywave);
             wave.bornarmywave = 0;
         }
     }
@@ -172,7 +202,8 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
         }
         if (Contains(it->second, it->first))
             m_deadNpcWaves.erase(it->first);
-        npcDue.insert(it->second.begin(), it->second.end());
+        for (int index : it->second)
+            InsertSorted(npcDue, index);
         it = m_npcWaveFollowUps.erase(it);
     }
 
@@ -184,7 +215,7 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
 
     // 7. Heroes born with an NPC wave.
     if (data.heroborntype == HeroBirthType::kWithNpcWave && data.heroborn_npcborn > 0 &&
-        npcDue.count(data.heroborn_npcborn) && HasPlayers()) {
+        ContainsSorted(npcDue, data.heroborn_npcborn) && HasPlayers()) {
         CreatePlayerWave();
         m_heroBorn = true;
     }
@@ -225,7 +256,7 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
         }
         if (it->second == it->first)
             m_deadArmyWaves.erase(it->first);
-        armyDue.insert(it->second);
+        InsertSorted(armyDue, it->second);
         it = m_armyWaveNext.erase(it);
     }
 
@@ -234,7 +265,7 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
 
     // 11. Heroes born with an army wave.
     if (data.heroborntype == HeroBirthType::kWithArmyWave && data.heroborn_armyborn > 0 &&
-        armyDue.count(data.heroborn_armyborn) && HasPlayers()) {
+        ContainsSorted(armyDue, data.heroborn_armyborn) && HasPlayers()) {
         CreatePlayerWave();
         m_heroBorn = true;
     }
@@ -266,15 +297,15 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
             ++it;
             continue;
         }
-        triggerDue.insert(it->second);
+        InsertSorted(triggerDue, it->second);
         it = m_specialNpcDeadTrigger.erase(it);
     }
 
     // 14. Triggers that come with an NPC wave.
     if (!npcDue.empty())
         for (const auto& entry : data.triggers)
-            if (entry.second.triggerhappen == TriggerKind::kNpcWave && npcDue.count(entry.second.TriggerHappen_NpcID))
-                triggerDue.insert(entry.first);
+            if (entry.second.triggerhappen == TriggerKind::kNpcWave && ContainsSorted(npcDue, entry.second.TriggerHappen_NpcID))
+                InsertSorted(triggerDue, entry.first);
 
     // 15. Time triggers that create an NPC; they fire once.
     for (auto& entry : data.triggers) {
@@ -283,7 +314,7 @@ void InterfaceGameMap::UpdateWavesAndTriggers()
             continue;
         if (int64_t(trigger.triggerhappen_time) * GCONST.CURRENTFRAMEPERSECOND > level)
             continue;
-        triggerDue.insert(entry.first);
+        InsertSorted(triggerDue, entry.first);
         trigger.triggerhappen = TriggerKind::kFired;
     }
 

@@ -37,8 +37,12 @@ void InterfaceCharAnimator::clearEventData()
     if (m_vecPendingEvents.empty())
         return;
     // The handler may look at (and mark) the queue it is given; hand it the queue as it was and
-    // drop it only afterwards.
-    std::vector<EventData> queue;
+    // drop it only afterwards. The queue trades storage with a spare buffer, so that neither
+    // loses its capacity; a handler that clears a queue again meanwhile gets a buffer of its own.
+    std::vector<EventData> nested;
+    const bool useSpare = !m_handoverInUse;
+    std::vector<EventData>& queue = useSpare ? m_handoverSpare : nested;
+    m_handoverInUse = true;
     queue.swap(m_vecPendingEvents);
     ++m_queueGeneration;
     if (m_pOwner) {
@@ -46,6 +50,9 @@ void InterfaceCharAnimator::clearEventData()
             if (event.marked)
                 m_pOwner->OnNotifyBaseEvent(event, queue);
     }
+    queue.clear();
+    if (useSpare)
+        m_handoverInUse = false;
 }
 
 void InterfaceCharAnimator::StartActionEvents(int32_t action)
@@ -59,28 +66,41 @@ void InterfaceCharAnimator::StartActionEvents(int32_t action)
     ++m_queueGeneration;
 }
 
-void InterfaceCharAnimator::StepFrameEvents()
+void InterfaceCharAnimator::FireDueFrameEvents()
 {
-    if (m_nFrameCounter < INT32_MAX)
-        ++m_nFrameCounter;
+    const int32_t frame = m_nFrameCounter;
+    const auto end = m_vecPendingEvents.end();
+    auto firstDue = m_vecPendingEvents.begin();
+    while (firstDue != end && firstDue->frame != frame)
+        ++firstDue;
+    if (firstDue == end)
+        return; // most steps: nothing due
     // The due events leave the queue before any handler runs: a handler may replace the queue.
-    std::vector<EventData> due;
-    for (auto it = m_vecPendingEvents.begin(); it != m_vecPendingEvents.end();) {
-        if (it->frame == m_nFrameCounter) {
-            due.push_back(*it);
-            it = m_vecPendingEvents.erase(it);
-        } else {
-            ++it;
+    // They move to a reused buffer (one of their own when a handler steps this animator again
+    // meanwhile); the others close up in queue order.
+    std::vector<EventData> nested;
+    const bool useSpare = !m_dueInUse;
+    std::vector<EventData>& due = useSpare ? m_dueSpare : nested;
+    m_dueInUse = true;
+    auto kept = firstDue;
+    for (auto it = firstDue; it != end; ++it) {
+        if (it->frame == frame)
+            due.push_back(std::move(*it));
+        else
+            *kept++ = std::move(*it); // kept is always behind it here: no self-move
+    }
+    m_vecPendingEvents.erase(kept, end);
+    if (m_pOwner) {
+        const uint32_t generation = m_queueGeneration;
+        for (EventData& event : due) {
+            if (m_queueGeneration != generation)
+                break;
+            m_pOwner->OnNotifyBaseEvent(event, m_vecPendingEvents);
         }
     }
-    if (!m_pOwner)
-        return;
-    const uint32_t generation = m_queueGeneration;
-    for (EventData& event : due) {
-        if (m_queueGeneration != generation)
-            break;
-        m_pOwner->OnNotifyBaseEvent(event, m_vecPendingEvents);
-    }
+    due.clear();
+    if (useSpare)
+        m_dueInUse = false;
 }
 
 // ---- Track events ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // steps event timelines; both start actions and step frames through the helpers below, so that
 // they queue and fire frame events by the same rules.
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -103,10 +104,18 @@ protected:
     // One step: the counter goes up by 1 and every queued event of that frame goes to the
     // owner, in queue order. An event frame of 0 therefore never fires. When a handler starts
     // another action (which queues its own events) the rest of the old action's events are
-    // dropped.
-    void StepFrameEvents();
+    // dropped. Inline: most steps have nothing queued.
+    void StepFrameEvents()
+    {
+        if (m_nFrameCounter < INT32_MAX)
+            ++m_nFrameCounter;
+        if (!m_vecPendingEvents.empty())
+            FireDueFrameEvents();
+    }
 
 private:
+    // The queued events of the frame the counter has reached go to the owner.
+    void FireDueFrameEvents();
     static void ParseShake(const std::string& text, int32_t& a, int32_t& b);
 
     int32_t m_nCurAction = 0;
@@ -116,4 +125,10 @@ private:
     InterfaceBaseCharacter* m_pOwner;                       // not owned
     // Bumped whenever the queue is replaced, so a walk over it notices.
     uint32_t m_queueGeneration = 0;
+    // Reused buffers of clearEventData and StepFrameEvents (their capacity outlives a step), and
+    // whether a call up the stack holds them.
+    std::vector<EventData> m_handoverSpare;
+    std::vector<EventData> m_dueSpare;
+    bool m_handoverInUse = false;
+    bool m_dueInUse = false;
 };

@@ -129,6 +129,25 @@ TEST_F(WaveSchedulingTest, FollowUpsAndDeathLinksStartTheirWaves)
                               "6:CreateArmyWave(1,6)", "9:CreateNpcWaveData(7)"}));
 }
 
+// Waves made due in one step by different rules spawn once each, in ascending index order,
+// whatever order the rules named them in.
+TEST_F(WaveSchedulingTest, WavesDueInOneStepSpawnOnceEachInIndexOrder)
+{
+    PXArmyWaveData first = ArmyWave(1, 0, 0, 1);
+    first.bornnpcwave = 5;
+    PXArmyWaveData second = ArmyWave(3, 0, 0, 1);
+    second.bornnpcwave = 9;
+    Level().armyWaves[3] = second;
+    Level().armyWaves[1] = first;
+    Level().npcWaves[9] = NpcWave(9, 0, 100, 2); // due by time as well as born with army wave 3
+    Level().npcWaves[2] = NpcWave(2, 0, 100, 1);
+    Level().npcWaves[5] = NpcWave(5, 1000, 0, 1);
+    EXPECT_EQ(Run(0), (Trace{"0:CreateNpcWaveData(2)", "0:CreateNpcWaveData(5)", "0:CreateNpcWaveData(9)",
+                             "0:CreateArmyWave(0,1)", "0:CreateArmyWave(1,1)", "0:CreateArmyWave(0,3)",
+                             "0:CreateArmyWave(1,3)"}));
+    EXPECT_EQ(Level().npcWaves.at(9).roundnum, 1) << "one round of wave 9";
+}
+
 TEST_F(WaveSchedulingTest, AnArmyWaveBringsItsNpcWaveInTheSameStepOnce)
 {
     PXArmyWaveData army = ArmyWave(2, 1, 1, 2);

@@ -247,6 +247,43 @@ TEST_F(InterfaceCharAnimatorTest, EventsFireOnceAtTheirFrameInRegistrationOrder)
     EXPECT_EQ(animator.GetPendingEvents().size(), 1u) << "only the frame-0 event is left";
 }
 
+// The due events leave the queue and the rest keep their order; the same action started again
+// queues its own events afresh, whatever earlier steps left in the animator's buffers.
+TEST_F(InterfaceCharAnimatorTest, DueEventsLeaveTheQueueAndTheRestKeepTheirOrder)
+{
+    FakeCharAnimator& animator = Animator();
+    const char* const names[] = {"a2", "b1", "c2", "d3", "e1", "f2"};
+    const int32_t frames[] = {2, 1, 2, 3, 1, 2};
+    for (int i = 0; i < 6; ++i)
+        animator.AddEvent(5, frames[i], 0, names[i]);
+    auto pendingNames = [&animator]() {
+        std::string out;
+        for (const EventData& event : animator.GetPendingEvents())
+            out += event.name + " ";
+        return out;
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(animator.SetAnimation(5, false), 1);
+        EXPECT_EQ(pendingNames(), "a2 b1 c2 d3 e1 f2 ") << "round " << round;
+        animator.UpdateAnimation(0, false, 1);
+        EXPECT_EQ(pendingNames(), "a2 c2 d3 f2 ") << "round " << round;
+        if (round == 1)
+            continue; // the next start takes over a half-played queue
+        animator.UpdateAnimation(0, false, 1);
+        EXPECT_EQ(pendingNames(), "d3 ") << "round " << round;
+        animator.UpdateAnimation(0, false, 1);
+        EXPECT_EQ(pendingNames(), "") << "round " << round;
+    }
+    for (const EventData& event : animator.GetEventTable().at(5))
+        EXPECT_FALSE(event.marked) << "the registered events are never touched";
+    // An action without events, started after ones with events, queues nothing.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(animator.SetAnimation(5, false), 1);
+        ASSERT_EQ(animator.SetAnimation(4, false), 1);
+        EXPECT_EQ(pendingNames(), "") << "round " << round;
+    }
+}
+
 TEST_F(InterfaceCharAnimatorTest, ClearEventDataHandsOverOnlyMarkedEvents)
 {
     FakeCharAnimator& animator = Animator();
