@@ -12,14 +12,31 @@ class InterfaceCharAnimator;
 
 class CServerCharSkeleton : public CServerLogicSkeleton {
 public:
+    // What a model's skeleton needs, looked up once per model and dress id: its skeleton path
+    // and its timeline (null when the sidecar is missing or refused; that answer is kept too).
+    struct ModelFiles {
+        std::string skelPath;
+        const SpineMetaData* timeline = nullptr;
+    };
+
     // The skeleton file of a model: "PXBody/%s/%s.skel", or "PXBody/%s%03d/%s%03d.skel" with a
     // dress id above 0; the atlas likewise.
     static std::string SkelPathOf(const std::string& model, int32_t dressId);
     static std::string AtlasPathOf(const std::string& model, int32_t dressId);
+    // The model's entry of the process-wide model table, made (path built, sidecar read) on its
+    // first use. Units are born during battles: a model seen once costs no path and no file
+    // again. The table follows the sidecar cache: it empties when the cache is cleared, the
+    // only time an entry (and the references to it) may go. Same thread rule as that cache.
+    static const ModelFiles& FilesOf(const std::string& model, int32_t dressId);
+    // Number of entries in the model table.
+    static size_t GetModelCount();
+
     static std::unique_ptr<CServerCharSkeleton> createWithName(const std::string& model,
                                                                InterfaceCharAnimator* animator, int32_t dressId);
 
     CServerCharSkeleton(const std::string& skelPath, const std::string& atlasPath, InterfaceCharAnimator* animator);
+    // A skeleton of a model-table entry (which it refers to, not copies).
+    CServerCharSkeleton(const ModelFiles& files, InterfaceCharAnimator* animator);
 
     bool setCharAnimation(int32_t track, const std::string& name, bool loop) { return setAnimation(track, name, loop); }
     // "death" once; its completion tells the animator the mound finished dying.

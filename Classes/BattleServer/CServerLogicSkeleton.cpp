@@ -9,9 +9,16 @@ std::unique_ptr<CServerLogicSkeleton> CServerLogicSkeleton::createWithFile(const
 }
 
 CServerLogicSkeleton::CServerLogicSkeleton(const std::string& skelPath, const std::string&, float)
-    : m_skelPath(skelPath)
+    : m_ownSkelPath(skelPath), m_skelPath(&m_ownSkelPath)
 {
     if (const SpineMetaData* timeline = CServerProxyAnimation::GetSkeletonMetaData(skelPath))
+        m_proxy.emplace(timeline);
+}
+
+CServerLogicSkeleton::CServerLogicSkeleton(const std::string& sharedSkelPath, const SpineMetaData* timeline)
+    : m_skelPath(&sharedSkelPath)
+{
+    if (timeline != nullptr)
         m_proxy.emplace(timeline);
 }
 

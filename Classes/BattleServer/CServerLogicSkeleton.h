@@ -42,16 +42,24 @@ public:
     void setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener);
     void setTrackEventListener(CServerProxyAnimation::EventListener listener);
 
-    const std::string& GetSkelPath() const { return m_skelPath; }
+    const std::string& GetSkelPath() const { return *m_skelPath; }
     CServerProxyAnimation* GetProxy() { return m_proxy ? &*m_proxy : nullptr; }
     const CServerProxyAnimation* GetProxy() const { return m_proxy ? &*m_proxy : nullptr; }
 
 protected:
+    // A skeleton whose path and timeline were looked up already: the path is not copied and
+    // must outlive the skeleton (the model table keeps it as long as the sidecar cache keeps
+    // the timeline); a null timeline gives no proxy.
+    CServerLogicSkeleton(const std::string& sharedSkelPath, const SpineMetaData* timeline);
+
     // Held in place (skeletons come and go with every cast): empty without a timeline.
     std::optional<CServerProxyAnimation> m_proxy;
-    std::string m_skelPath;
 
 private:
+    // Our own copy of the path, or empty when the path is shared.
+    std::string m_ownSkelPath;
+    const std::string* m_skelPath; // m_ownSkelPath or the shared path
+
     // The last step's time, for the speed and frame rate it was worked out for.
     float m_dt = 0.0f;
     int64_t m_dtSpeed = 0;

@@ -13,6 +13,9 @@ std::map<std::string, std::unique_ptr<SpineMetaData>>& Cache()
     return s_mapSpineMetaData;
 }
 
+// Bumped by every clearing of the cache, so that tables holding its timelines know to let go.
+uint32_t s_metaDataGeneration = 0;
+
 } // namespace
 
 const SpineMetaData* CServerProxyAnimation::GetMetaData(const std::string& path)
@@ -38,6 +41,12 @@ const SpineMetaData* CServerProxyAnimation::GetMetaData(const std::string& path)
 void CServerProxyAnimation::ClearMetaData()
 {
     Cache().clear();
+    ++s_metaDataGeneration;
+}
+
+uint32_t CServerProxyAnimation::GetMetaDataGeneration()
+{
+    return s_metaDataGeneration;
 }
 
 size_t CServerProxyAnimation::GetMetaDataCount()

@@ -28,6 +28,9 @@ public:
     static void ClearMetaData();
     // Number of cached timelines.
     static size_t GetMetaDataCount();
+    // Changes with every ClearMetaData: a table that keeps timelines of the cache (the model
+    // table of the character skeletons) drops them when this is no longer the value it saw.
+    static uint32_t GetMetaDataGeneration();
     // The sidecar of a skeleton file: the path up to its first ".skel", then ".metadata".
     static std::string SidecarPathOf(const std::string& skelPath);
     // GetMetaData of the skeleton's sidecar (the path is built in a buffer reused by the thread).

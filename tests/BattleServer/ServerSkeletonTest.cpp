@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CServerCharAnimator.h"
@@ -484,6 +486,151 @@ TEST_F(ServerSkeletonTest, MagicSkeletonPlaysItsShowsTimeline)
     CServerMagicSkeleton::BackToPool(skeleton);
     CServerMagicSkeleton::ClearPool();
     EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_x"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// What an animator shows of itself after a step: enough to tell a fresh one from a used one.
+struct AnimatorState {
+    int32_t action;
+    int32_t frameCounter;
+    size_t pending;
+    size_t registeredActions;
+    std::string animation;
+    int32_t timelineFrame;
+    int32_t lastFired;
+    bool listeners;
+    bool operator==(const AnimatorState& o) const
+    {
+        return std::tie(action, frameCounter, pending, registeredActions, animation, timelineFrame, lastFired,
+                        listeners) == std::tie(o.action, o.frameCounter, o.pending, o.registeredActions,
+                                               o.animation, o.timelineFrame, o.lastFired, o.listeners);
+    }
+    bool operator!=(const AnimatorState& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& out, const AnimatorState& s)
+{
+    return out << "{action " << s.action << ", counter " << s.frameCounter << ", pending " << s.pending
+               << ", registered " << s.registeredActions << ", '" << s.animation << "' frame " << s.timelineFrame
+               << " fired " << s.lastFired << ", listeners " << s.listeners << "}";
+}
+
+AnimatorState StateOf(const CServerCharAnimator& animator)
+{
+    const CServerProxyAnimation* proxy = animator.GetSkeleton()->GetProxy();
+    return {animator.GetCurAction(),
+            animator.GetFrameCounter(),
+            animator.GetPendingEvents().size(),
+            animator.GetEventTable().size(),
+            proxy ? proxy->GetCurrentAnimation() : "<none>",
+            proxy ? proxy->GetCurrentFrame() : -2,
+            proxy ? proxy->GetLastFiredFrame() : -2,
+            proxy && proxy->HasListeners()};
+}
+
+// The same life of an animator: its start, events registered, an attack stepped, a death.
+std::vector<AnimatorState> PlayALife(CServerCharAnimator& animator)
+{
+    std::vector<AnimatorState> trace{StateOf(animator)};
+    animator.AddEvent(5, 2, 0, "first");
+    animator.AddEvent(5, 6, 0, "late");
+    EXPECT_EQ(animator.SetAnimation(5, false), 1);
+    trace.push_back(StateOf(animator));
+    for (int i = 0; i < 4; ++i) {
+        animator.UpdateAnimation(i == 2 ? 5000 : 0, false, 1);
+        trace.push_back(StateOf(animator));
+    }
+    animator.SetDeadAnimation();
+    animator.UpdateAnimation(0, false, 1);
+    trace.push_back(StateOf(animator));
+    return trace;
+}
+
+TEST_F(ServerSkeletonTest, AnAnimatorInTheMemoryOfADeletedOneStartsAndPlaysAsANewOne)
+{
+    SidecarWriter w;
+    w.animation("attack").event(1, "Event_quiet").event(3, "ZREND123");
+    w.animation("death").event(1, "ZREND123");
+    Write("PXBody/m/m.metadata", w.bytes());
+    CServerCharAnimator::ReleaseFreeAnimators();
+    FakeCharacterWorld world;
+
+    FakeCharacter& first = world.AddUnit(1, false);
+    CServerCharAnimator* fresh = CServerCharAnimator::CreateWithName("m", &first);
+    ASSERT_NE(fresh->GetSkeleton()->GetProxy(), nullptr);
+    const std::vector<AnimatorState> freshLife = PlayALife(*fresh);
+    EXPECT_NE(freshLife.front(), freshLife.back());
+
+    // Deleted in the middle of an attack, with events still queued and listeners set.
+    FakeCharacter& second = world.AddUnit(2, false);
+    CServerCharAnimator* used = CServerCharAnimator::CreateWithName("m", &second);
+    used->AddEvent(5, 9, 0, "never");
+    used->AddEvent(3, 1, 0, "other");
+    ASSERT_EQ(used->SetAnimation(5, false), 1);
+    used->UpdateAnimation(5000, false, 1);
+    used->UpdateAnimation(5000, false, 1);
+    ASSERT_FALSE(used->GetPendingEvents().empty());
+    const void* block = used;
+    second.SetAnimator(nullptr);
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 1);
+
+    FakeCharacter& third = world.AddUnit(3, false);
+    CServerCharAnimator* reused = CServerCharAnimator::CreateWithName("m", &third);
+    ASSERT_EQ(static_cast<const void*>(reused), block);
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 0);
+    EXPECT_EQ(reused->GetOwner(), &third);
+    EXPECT_EQ(PlayALife(*reused), freshLife);
+
+    third.SetAnimator(nullptr);
+    first.SetAnimator(nullptr);
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 2);
+    CServerCharAnimator::ReleaseFreeAnimators();
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 0);
+}
+
+// A model's path and timeline are looked up once; later skeletons of it read no file and build
+// no path, missing sidecars included, until the sidecar cache is cleared.
+TEST_F(ServerSkeletonTest, TheModelTableLooksEachModelUpOnceUntilTheCacheIsCleared)
+{
+    Write("PXBody/m/m.metadata", AttackAndStand().bytes());
+    Write("PXBody/m007/m007.metadata", AttackAndStand().bytes());
+    const CServerCharSkeleton::ModelFiles& plain = CServerCharSkeleton::FilesOf("m", 0);
+    const CServerCharSkeleton::ModelFiles& dressed = CServerCharSkeleton::FilesOf("m", 7);
+    const CServerCharSkeleton::ModelFiles& missing = CServerCharSkeleton::FilesOf("gone", 0);
+    EXPECT_EQ(plain.skelPath, "PXBody/m/m.skel");
+    EXPECT_EQ(dressed.skelPath, "PXBody/m007/m007.skel");
+    EXPECT_EQ(missing.skelPath, "PXBody/gone/gone.skel");
+    ASSERT_NE(plain.timeline, nullptr);
+    ASSERT_NE(dressed.timeline, nullptr);
+    EXPECT_NE(plain.timeline, dressed.timeline);
+    EXPECT_EQ(missing.timeline, nullptr);
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 3u);
+
+    // The files change on disk: the table still answers what it found.
+    std::filesystem::remove(dir.file("PXBody/m/m.metadata"));
+    Write("PXBody/gone/gone.metadata", AttackAndStand().bytes());
+    EXPECT_EQ(&CServerCharSkeleton::FilesOf("m", 0), &plain);
+    EXPECT_EQ(CServerCharSkeleton::FilesOf("gone", 0).timeline, nullptr);
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 3u);
+
+    // An animator's skeleton refers to its model's entry.
+    FakeCharacterWorld world;
+    FakeCharacter& unit = world.AddUnit(7, false);
+    CServerCharAnimator* animator = CServerCharAnimator::CreateWithName("m", &unit);
+    EXPECT_EQ(&animator->GetSkeleton()->GetSkelPath(), &plain.skelPath);
+    ASSERT_NE(animator->GetSkeleton()->GetProxy(), nullptr);
+    EXPECT_TRUE(animator->GetSkeleton()->setCharAnimation(0, "attack", false));
+    unit.SetAnimator(nullptr);
+
+    // Cleared with the cache, the table reads the disk again.
+    CServerProxyAnimation::ClearMetaData();
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 0u);
+    EXPECT_EQ(CServerCharSkeleton::FilesOf("m", 0).timeline, nullptr);
+    EXPECT_NE(CServerCharSkeleton::FilesOf("gone", 0).timeline, nullptr);
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 2u);
 }
 
 } // namespace
