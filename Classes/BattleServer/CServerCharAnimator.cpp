@@ -109,6 +109,6 @@ int32_t CServerCharAnimator::SetAnimation(int32_t action, bool loop)
     if (animation == nullptr)
         return 0;
     StartActionEvents(action);
-    m_skeleton.setCharAnimation(0, animation, loop);
+    m_skeleton.setActionAnimation(action, loop);
     return 1;
 }

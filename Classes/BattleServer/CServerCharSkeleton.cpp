@@ -72,6 +72,9 @@ const CServerCharSkeleton::ModelFiles& CServerCharSkeleton::FilesOf(const std::s
     ModelFiles files;
     files.skelPath = SkelPathOf(model, dressId);
     files.timeline = CServerProxyAnimation::GetSkeletonMetaData(files.skelPath);
+    if (files.timeline != nullptr)
+        for (int32_t action = 0; action < InterfaceCharAnimator::kActionCount; ++action)
+            files.actionFrames[action] = files.timeline->Find(InterfaceCharAnimator::GetActionAnimationName(action));
     return table.entries.emplace(ModelKey{model, dressId}, std::move(files)).first->second;
 }
 
@@ -104,8 +107,20 @@ CServerCharSkeleton::CServerCharSkeleton(const std::string& skelPath, const std:
 }
 
 CServerCharSkeleton::CServerCharSkeleton(const ModelFiles& files, InterfaceCharAnimator* animator)
-    : CServerLogicSkeleton(files.skelPath, files.timeline), m_animator(animator)
+    : CServerLogicSkeleton(files.skelPath, files.timeline), m_animator(animator), m_files(&files)
 {
+}
+
+bool CServerCharSkeleton::setActionAnimation(int32_t action, bool loop)
+{
+    const char* name = InterfaceCharAnimator::GetActionAnimationName(action);
+    if (m_files == nullptr)
+        return setCharAnimation(0, name, loop);
+    // The entry's timeline is this skeleton's: the same frames a search by name would find.
+    if (!m_proxy || !m_proxy->startFoundAnimation(name, m_files->actionFrames[action]))
+        return false;
+    ListenToTimeline();
+    return true;
 }
 
 bool CServerCharSkeleton::setDeadAnimation()

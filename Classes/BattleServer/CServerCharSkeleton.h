@@ -2,13 +2,13 @@
 // The headless skeleton of a unit: the timeline of "PXBody/<model>/<model>.skel" (or of the
 // dressed model "<model><ddd>"), whose events and completions go to the unit's animator.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "CServerLogicSkeleton.h"
-
-class InterfaceCharAnimator;
+#include "InterfaceCharAnimator.h"
 
 class CServerCharSkeleton : public CServerLogicSkeleton {
 public:
@@ -17,6 +17,8 @@ public:
     struct ModelFiles {
         std::string skelPath;
         const SpineMetaData* timeline = nullptr;
+        // Per action number, the frames of its animation in the timeline (null without).
+        std::array<const SpineMetaData::FrameEvents*, InterfaceCharAnimator::kActionCount> actionFrames{};
     };
 
     // The skeleton file of a model: "PXBody/%s/%s.skel", or "PXBody/%s%03d/%s%03d.skel" with a
@@ -39,6 +41,10 @@ public:
     CServerCharSkeleton(const ModelFiles& files, InterfaceCharAnimator* animator);
 
     bool setCharAnimation(int32_t track, const std::string& name, bool loop) { return setAnimation(track, name, loop); }
+    // setCharAnimation of an action's animation (InterfaceCharAnimator::GetActionAnimationName,
+    // which must be non-null), its frames taken from the model table when this skeleton is of
+    // a model-table entry.
+    bool setActionAnimation(int32_t action, bool loop);
     // "death" once; its completion tells the animator the mound finished dying.
     bool setDeadAnimation();
     // "fuhuo" once; its completion tells the animator the unit is back.
@@ -53,4 +59,5 @@ public:
 
 private:
     InterfaceCharAnimator* m_animator; // owns this skeleton
+    const ModelFiles* m_files = nullptr; // the model-table entry, when made from one
 };

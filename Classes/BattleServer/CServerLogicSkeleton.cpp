@@ -35,28 +35,34 @@ bool CServerLogicSkeleton::setAnimation(int32_t track, const std::string& name, 
 {
     if (!m_proxy || !m_proxy->startAnimation(track, name, loop))
         return false;
+    ListenToTimeline();
+    return true;
+}
+
+void CServerLogicSkeleton::ListenToTimeline()
+{
     m_proxy->setHGCompleteListener([this](int32_t t, int32_t loops) { OnTrackComplete(t, loops); });
     m_proxy->setHGEventListener([this](int32_t t, const std::string& event) { OnTrackEvent(t, event); });
-    return true;
 }
 
 void CServerLogicSkeleton::UpdateAnimation(int32_t speed)
 {
-    // Floor to a multiple of 1000: -500 is -1000, not 0.
-    int64_t s = speed;
-    s = s >= 0 ? s - s % 1000 : -((-s + 999) / 1000) * 1000;
-    const int64_t timelineSpeed = s + 10000;
-    // The step's time changes only with the speed or the frame rate: two divisions saved on
-    // nearly every step.
+    // A unit's speed and the frame rate rarely change between steps: the timeline's speed and
+    // the step's time are worked out again only when either does.
     const uint8_t fps = GCONST.CURRENTFRAMEPERSECOND;
-    if (!m_dtValid || timelineSpeed != m_dtSpeed || fps != m_dtFps) {
+    if (!m_dtValid || speed != m_dtSpeedIn || fps != m_dtFps) {
+        // Floor to a multiple of 1000: -500 is -1000, not 0.
+        int64_t s = speed;
+        s = s >= 0 ? s - s % 1000 : -((-s + 999) / 1000) * 1000;
+        const int64_t timelineSpeed = s + 10000;
         const double frameTime = fps > 0 ? 1.0 / fps : 0.0;
         m_dt = static_cast<float>(double(timelineSpeed) * frameTime / 10000.0);
-        m_dtSpeed = timelineSpeed;
+        m_dtTimelineSpeed = timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed);
+        m_dtSpeedIn = speed;
         m_dtFps = fps;
         m_dtValid = true;
     }
-    update(m_dt, timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed));
+    update(m_dt, m_dtTimelineSpeed);
 }
 
 void CServerLogicSkeleton::setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener)

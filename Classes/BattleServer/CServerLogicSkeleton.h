@@ -52,6 +52,10 @@ protected:
     // the timeline); a null timeline gives no proxy.
     CServerLogicSkeleton(const std::string& sharedSkelPath, const SpineMetaData* timeline);
 
+    // What a successful start does besides starting: completion and events of the timeline
+    // reach OnTrackComplete and OnTrackEvent.
+    void ListenToTimeline();
+
     // Held in place (skeletons come and go with every cast): empty without a timeline.
     std::optional<CServerProxyAnimation> m_proxy;
 
@@ -60,9 +64,11 @@ private:
     std::string m_ownSkelPath;
     const std::string* m_skelPath; // m_ownSkelPath or the shared path
 
-    // The last step's time, for the speed and frame rate it was worked out for.
+    // The last step's time and timeline speed, for the speed and frame rate they were worked
+    // out for.
     float m_dt = 0.0f;
-    int64_t m_dtSpeed = 0;
+    int32_t m_dtTimelineSpeed = 0;
+    int32_t m_dtSpeedIn = 0;
     uint8_t m_dtFps = 0;
     bool m_dtValid = false;
 };

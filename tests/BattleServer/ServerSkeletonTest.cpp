@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -278,6 +279,14 @@ TEST_F(ServerSkeletonTest, StepTimeFollowsSpeedAndFrameRate)
         {5000, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
         {0, 20, 10000, static_cast<float>(10000.0 * (1.0 / 20) / 10000.0)},
         {-20000, 20, -10000, static_cast<float>(-10000.0 * (1.0 / 20) / 10000.0)},
+        {-500, 20, 9000, static_cast<float>(9000.0 * (1.0 / 20) / 10000.0)},
+        {-1, 20, 9000, static_cast<float>(9000.0 * (1.0 / 20) / 10000.0)},
+        {5999, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
+        {5000, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
+        {INT32_MAX, 20, INT32_MAX, static_cast<float>(2147493000.0 * (1.0 / 20) / 10000.0)},
+        {INT32_MAX, 20, INT32_MAX, static_cast<float>(2147493000.0 * (1.0 / 20) / 10000.0)},
+        {0, 20, 10000, static_cast<float>(10000.0 * (1.0 / 20) / 10000.0)},
+        {0, 0, 10000, 0.0f},
         {0, 0, 10000, 0.0f},
     };
     TimedSkeleton skeleton("PXBody/none/none.skel", "PXBody/none/none.atlas", 1.0f);
@@ -631,6 +640,56 @@ TEST_F(ServerSkeletonTest, TheModelTableLooksEachModelUpOnceUntilTheCacheIsClear
     EXPECT_EQ(CServerCharSkeleton::FilesOf("m", 0).timeline, nullptr);
     EXPECT_NE(CServerCharSkeleton::FilesOf("gone", 0).timeline, nullptr);
     EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// An action started through the model table's frames starts what a start by the action's name
+// starts: same answer, same animation, same clock, for every action number and for restarts.
+TEST_F(ServerSkeletonTest, ActionStartsFromTheModelTableMatchStartsByName)
+{
+    SidecarWriter w;
+    w.animation("attack").event(1, "Event_quiet").event(3, "ZREND123");
+    w.animation("stand").event(2, "Event_quiet");
+    w.animation("hit").event(0, "ZREND123");
+    Write("PXBody/m/m.metadata", w.bytes());
+    FakeCharacterWorld world;
+    FakeCharacter& unit = world.AddUnit(7, false);
+    CServerCharAnimator* animator = CServerCharAnimator::CreateWithName("m", &unit);
+    CServerCharSkeleton& byTable = *animator->GetSkeleton();
+    CServerCharSkeleton byName("PXBody/m/m.skel", "PXBody/m/m.atlas", animator);
+    ASSERT_NE(byTable.GetProxy(), nullptr);
+    ASSERT_NE(byName.GetProxy(), nullptr);
+
+    // Every action, then restarts and switches back and forth, a death between them.
+    std::vector<int32_t> actions;
+    for (int32_t action = 0; action < InterfaceCharAnimator::kActionCount; ++action)
+        actions.push_back(action);
+    for (int32_t action : {5, 5, 1, 12, 1, 4, 13, 2, -1, 5, 0, 5})
+        actions.push_back(action);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const int32_t action = actions[i];
+        if (action < 0) {
+            EXPECT_EQ(byTable.setDeadAnimation(), byName.setDeadAnimation());
+        } else {
+            const char* name = InterfaceCharAnimator::GetActionAnimationName(action);
+            EXPECT_EQ(byTable.setActionAnimation(action, false), byName.setCharAnimation(0, name, false))
+                << "start " << i << " action " << action;
+        }
+        for (int step = 0; step < 2; ++step) {
+            byTable.UpdateAnimation(0);
+            byName.UpdateAnimation(0);
+        }
+        const CServerProxyAnimation& a = *byTable.GetProxy();
+        const CServerProxyAnimation& b = *byName.GetProxy();
+        EXPECT_EQ(a.GetCurrentAnimation(), b.GetCurrentAnimation()) << "start " << i;
+        EXPECT_EQ(a.GetCurrentFrame(), b.GetCurrentFrame()) << "start " << i;
+        EXPECT_EQ(a.GetLastFiredFrame(), b.GetLastFiredFrame()) << "start " << i;
+        EXPECT_EQ(a.HasListeners(), b.HasListeners()) << "start " << i;
+    }
+    EXPECT_EQ(byTable.GetProxy()->GetCurrentAnimation(), "attack");
 }
 
 } // namespace
