@@ -1,5 +1,7 @@
 #include "CServerLogicSkeleton.h"
 
+#include <utility>
+
 #include "ConstConfig.h"
 
 std::unique_ptr<CServerLogicSkeleton> CServerLogicSkeleton::createWithFile(const std::string& skelPath,
@@ -12,6 +14,13 @@ CServerLogicSkeleton::CServerLogicSkeleton(const std::string& skelPath, const st
     : m_ownSkelPath(skelPath), m_skelPath(&m_ownSkelPath)
 {
     if (const SpineMetaData* timeline = CServerProxyAnimation::GetSkeletonMetaData(skelPath))
+        m_proxy.emplace(timeline);
+}
+
+CServerLogicSkeleton::CServerLogicSkeleton(std::string&& skelPath, const std::string&, float)
+    : m_ownSkelPath(std::move(skelPath)), m_skelPath(&m_ownSkelPath)
+{
+    if (const SpineMetaData* timeline = CServerProxyAnimation::GetSkeletonMetaData(m_ownSkelPath))
         m_proxy.emplace(timeline);
 }
 

@@ -15,6 +15,8 @@ public:
     static std::unique_ptr<CServerLogicSkeleton> createWithFile(const std::string& skelPath,
                                                                 const std::string& atlasPath, float scale);
     CServerLogicSkeleton(const std::string& skelPath, const std::string& atlasPath, float scale);
+    // The same, keeping a path built for it (a magic skeleton's) without a copy.
+    CServerLogicSkeleton(std::string&& skelPath, const std::string& atlasPath, float scale);
     CServerLogicSkeleton(const CServerLogicSkeleton&) = delete;
     CServerLogicSkeleton& operator=(const CServerLogicSkeleton&) = delete;
 

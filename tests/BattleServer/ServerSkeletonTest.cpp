@@ -207,6 +207,10 @@ TEST_F(ServerSkeletonTest, SkeletonsFindTheirSidecarsByThoseRules)
         CServerLogicSkeleton skeleton(c.skelPath, "", 1.0f);
         EXPECT_EQ(skeleton.GetProxy() != nullptr, c.found) << c.skelPath;
         EXPECT_EQ(skeleton.GetSkelPath(), c.skelPath);
+        // A path handed over (moved) finds the same.
+        CServerLogicSkeleton handedOver(std::string(c.skelPath), "", 1.0f);
+        EXPECT_EQ(handedOver.GetProxy() != nullptr, c.found) << c.skelPath;
+        EXPECT_EQ(handedOver.GetSkelPath(), c.skelPath);
         EXPECT_EQ(CServerProxyAnimation::createWithFile(c.skelPath, "", 1.0f) != nullptr, c.found) << c.skelPath;
     }
     EXPECT_EQ(CServerProxyAnimation::GetMetaDataCount(), 3u);
