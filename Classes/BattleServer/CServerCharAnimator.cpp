@@ -100,7 +100,7 @@ void CServerCharAnimator::SetReliveAnimation()
 void CServerCharAnimator::UpdateAnimation(int32_t speed, bool, int32_t)
 {
     StepFrameEvents();
-    m_skeleton.UpdateAnimation(speed);
+    m_skeleton.StepAnimation(speed);
 }
 
 int32_t CServerCharAnimator::SetAnimation(int32_t action, bool loop)

@@ -10,7 +10,7 @@
 #include "CServerLogicSkeleton.h"
 #include "InterfaceCharAnimator.h"
 
-class CServerCharSkeleton : public CServerLogicSkeleton {
+class CServerCharSkeleton final : public CServerLogicSkeleton {
 public:
     // What a model's skeleton needs, looked up once per model and dress id: its skeleton path
     // and its timeline (null when the sidecar is missing or refused; that answer is kept too).
@@ -49,6 +49,15 @@ public:
     bool setDeadAnimation();
     // "fuhuo" once; its completion tells the animator the unit is back.
     bool setReliveAnimation();
+
+    // UpdateAnimation without its virtual call (every unit steps every frame): update is final
+    // here and does what the base's does.
+    void StepAnimation(int32_t speed)
+    {
+        PrepareStep(speed);
+        update(GetStepTime(), GetStepSpeed());
+    }
+    void update(float dt, int32_t speed) final { StepTimeline(dt, speed); }
 
     void OnTrackComplete(int32_t track, int32_t loopCount) override;
     bool OnTrackEvent(int32_t track, const std::string& name) override;

@@ -1,8 +1,7 @@
 #include "CServerLogicSkeleton.h"
 
+#include <climits>
 #include <utility>
-
-#include "ConstConfig.h"
 
 std::unique_ptr<CServerLogicSkeleton> CServerLogicSkeleton::createWithFile(const std::string& skelPath,
                                                                            const std::string& atlasPath, float scale)
@@ -35,9 +34,7 @@ CServerLogicSkeleton::~CServerLogicSkeleton() = default;
 
 void CServerLogicSkeleton::update(float dt, int32_t speed)
 {
-    if (!m_proxy || dt < 0)
-        return;
-    m_proxy->UpdateAnimation(dt, speed);
+    StepTimeline(dt, speed);
 }
 
 bool CServerLogicSkeleton::setAnimation(int32_t track, const std::string& name, bool loop)
@@ -54,24 +51,18 @@ void CServerLogicSkeleton::ListenToTimeline()
     m_proxy->setHGEventListener([this](int32_t t, const std::string& event) { OnTrackEvent(t, event); });
 }
 
-void CServerLogicSkeleton::UpdateAnimation(int32_t speed)
+void CServerLogicSkeleton::WorkOutStep(int32_t speed, uint8_t fps)
 {
-    // A unit's speed and the frame rate rarely change between steps: the timeline's speed and
-    // the step's time are worked out again only when either does.
-    const uint8_t fps = GCONST.CURRENTFRAMEPERSECOND;
-    if (!m_dtValid || speed != m_dtSpeedIn || fps != m_dtFps) {
-        // Floor to a multiple of 1000: -500 is -1000, not 0.
-        int64_t s = speed;
-        s = s >= 0 ? s - s % 1000 : -((-s + 999) / 1000) * 1000;
-        const int64_t timelineSpeed = s + 10000;
-        const double frameTime = fps > 0 ? 1.0 / fps : 0.0;
-        m_dt = static_cast<float>(double(timelineSpeed) * frameTime / 10000.0);
-        m_dtTimelineSpeed = timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed);
-        m_dtSpeedIn = speed;
-        m_dtFps = fps;
-        m_dtValid = true;
-    }
-    update(m_dt, m_dtTimelineSpeed);
+    // Floor to a multiple of 1000: -500 is -1000, not 0.
+    int64_t s = speed;
+    s = s >= 0 ? s - s % 1000 : -((-s + 999) / 1000) * 1000;
+    const int64_t timelineSpeed = s + 10000;
+    const double frameTime = fps > 0 ? 1.0 / fps : 0.0;
+    m_dt = static_cast<float>(double(timelineSpeed) * frameTime / 10000.0);
+    m_dtTimelineSpeed = timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed);
+    m_dtSpeedIn = speed;
+    m_dtFps = fps;
+    m_dtValid = true;
 }
 
 void CServerLogicSkeleton::setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CServerProxyAnimation.h"
+#include "ConstConfig.h"
 
 class CServerLogicSkeleton {
 public:
@@ -39,7 +40,11 @@ public:
     // One battle step at a speed given as a deviation from normal in ten-thousandths: the speed
     // is rounded down to a multiple of 1000 (toward negative infinity), and the timeline gets
     // speed + 10000, i.e. (speed + 10000) / 1000 units.
-    void UpdateAnimation(int32_t speed);
+    void UpdateAnimation(int32_t speed)
+    {
+        PrepareStep(speed);
+        update(m_dt, m_dtTimelineSpeed);
+    }
 
     void setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener);
     void setTrackEventListener(CServerProxyAnimation::EventListener listener);
@@ -57,11 +62,31 @@ protected:
     // What a successful start does besides starting: completion and events of the timeline
     // reach OnTrackComplete and OnTrackEvent.
     void ListenToTimeline();
+    // The first half of UpdateAnimation: the step's time and timeline speed for this speed. A
+    // unit's speed and the frame rate rarely change between steps, so they are worked out
+    // again only when either does.
+    void PrepareStep(int32_t speed)
+    {
+        const uint8_t fps = GCONST.CURRENTFRAMEPERSECOND;
+        if (!m_dtValid || speed != m_dtSpeedIn || fps != m_dtFps)
+            WorkOutStep(speed, fps);
+    }
+    float GetStepTime() const { return m_dt; }
+    int32_t GetStepSpeed() const { return m_dtTimelineSpeed; }
+    // What update does here (for a derived class whose update is final).
+    void StepTimeline(float dt, int32_t speed)
+    {
+        if (!m_proxy || dt < 0)
+            return;
+        m_proxy->UpdateAnimation(dt, speed);
+    }
 
     // Held in place (skeletons come and go with every cast): empty without a timeline.
     std::optional<CServerProxyAnimation> m_proxy;
 
 private:
+    void WorkOutStep(int32_t speed, uint8_t fps);
+
     // Our own copy of the path, or empty when the path is shared.
     std::string m_ownSkelPath;
     const std::string* m_skelPath; // m_ownSkelPath or the shared path

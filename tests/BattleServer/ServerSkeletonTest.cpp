@@ -651,7 +651,8 @@ TEST_F(ServerSkeletonTest, TheModelTableLooksEachModelUpOnceUntilTheCacheIsClear
 namespace {
 
 // An action started through the model table's frames starts what a start by the action's name
-// starts: same answer, same animation, same clock, for every action number and for restarts.
+// starts: same answer, same animation, same clock, for every action number and for restarts;
+// and the animator's step moves the clock as the general step does.
 TEST_F(ServerSkeletonTest, ActionStartsFromTheModelTableMatchStartsByName)
 {
     SidecarWriter w;
@@ -682,9 +683,11 @@ TEST_F(ServerSkeletonTest, ActionStartsFromTheModelTableMatchStartsByName)
             EXPECT_EQ(byTable.setActionAnimation(action, false), byName.setCharAnimation(0, name, false))
                 << "start " << i << " action " << action;
         }
+        // The animator's own step (no virtual call) against the general one, at two speeds.
         for (int step = 0; step < 2; ++step) {
-            byTable.UpdateAnimation(0);
-            byName.UpdateAnimation(0);
+            const int32_t speed = (i + step) % 3 == 0 ? 5000 : 0;
+            byTable.StepAnimation(speed);
+            byName.UpdateAnimation(speed);
         }
         const CServerProxyAnimation& a = *byTable.GetProxy();
         const CServerProxyAnimation& b = *byName.GetProxy();
