@@ -8,6 +8,8 @@
 // model has been seen: the skeleton lives inside the animator, its path and timeline come from
 // the model table, and the memory of a deleted animator waits on a free list for the next one.
 // Each animator is still constructed whole, so a reused block starts exactly as a new one.
+// The free list, like the model table and the sidecar cache, is used by one battle thread at a
+// time; no lock is taken.
 
 #include <cstddef>
 #include <cstdint>
