@@ -3,9 +3,16 @@
 // per battle frame and hands the frame events its skills registered to the unit, by the same
 // rules the client animator follows. Nothing is drawn: placement, scale, flip, visibility,
 // opacity and shakes do nothing.
+//
+// Units are born throughout a battle (every wave), so an animator costs no allocation once its
+// model has been seen: the skeleton lives inside the animator, its path and timeline come from
+// the model table, and the memory of a deleted animator waits on a free list for the next one.
+// Each animator is still constructed whole, so a reused block starts exactly as a new one.
+// The free list, like the model table and the sidecar cache, is used by one battle thread at a
+// time; no lock is taken.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "CServerCharSkeleton.h"
@@ -18,6 +25,14 @@ public:
 
     CServerCharAnimator(InterfaceBaseCharacter* unit, const std::string& model, int32_t dressId);
 
+    // Blocks of exactly this class come from and go back to the free list; a derived class's
+    // go to the global heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    // Blocks waiting on the free list, and handing them all back to the heap.
+    static int GetFreeAnimatorCount();
+    static void ReleaseFreeAnimators();
+
     void SetDeadAnimation() override;
     void SetReliveAnimation() override;
     void PauseAnimator() override {}
@@ -27,8 +42,9 @@ public:
     // An action number outside the action table plays nothing and is refused (0).
     int32_t SetAnimation(int32_t action, bool loop) override;
 
-    CServerCharSkeleton* GetSkeleton() const { return m_skeleton.get(); }
+    CServerCharSkeleton* GetSkeleton() { return &m_skeleton; }
+    const CServerCharSkeleton* GetSkeleton() const { return &m_skeleton; }
 
 private:
-    std::unique_ptr<CServerCharSkeleton> m_skeleton;
+    CServerCharSkeleton m_skeleton;
 };

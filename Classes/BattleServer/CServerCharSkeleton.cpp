@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string_view>
+#include <tuple>
 
 #include "InterfaceCharAnimator.h"
 
@@ -21,7 +24,64 @@ std::string ModelFolderFile(const std::string& model, int32_t dressId, const cha
     return path;
 }
 
+// The model table's key: a model and a dress id. Looked up with a view of the caller's name,
+// so that a lookup builds no string.
+struct ModelKey {
+    std::string model;
+    int32_t dressId;
+};
+
+struct ModelKeyView {
+    std::string_view model;
+    int32_t dressId;
+};
+
+struct ModelKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return std::tie(a.dressId, a.model) < std::tie(b.dressId, b.model);
+    }
+};
+
+struct ModelTable {
+    std::map<ModelKey, CServerCharSkeleton::ModelFiles, ModelKeyLess> entries;
+    uint32_t generation = 0; // of the sidecar cache the timelines come from
+};
+
+ModelTable& Models()
+{
+    static ModelTable s_models;
+    const uint32_t generation = CServerProxyAnimation::GetMetaDataGeneration();
+    if (s_models.generation != generation) {
+        s_models.entries.clear();
+        s_models.generation = generation;
+    }
+    return s_models;
+}
+
 } // namespace
+
+const CServerCharSkeleton::ModelFiles& CServerCharSkeleton::FilesOf(const std::string& model, int32_t dressId)
+{
+    ModelTable& table = Models();
+    auto it = table.entries.find(ModelKeyView{model, dressId});
+    if (it != table.entries.end())
+        return it->second;
+    ModelFiles files;
+    files.skelPath = SkelPathOf(model, dressId);
+    files.timeline = CServerProxyAnimation::GetSkeletonMetaData(files.skelPath);
+    if (files.timeline != nullptr)
+        for (int32_t action = 0; action < InterfaceCharAnimator::kActionCount; ++action)
+            files.actionFrames[action] = files.timeline->Find(InterfaceCharAnimator::GetActionAnimationName(action));
+    return table.entries.emplace(ModelKey{model, dressId}, std::move(files)).first->second;
+}
+
+size_t CServerCharSkeleton::GetModelCount()
+{
+    return Models().entries.size();
+}
 
 std::string CServerCharSkeleton::SkelPathOf(const std::string& model, int32_t dressId)
 {
@@ -37,13 +97,30 @@ std::unique_ptr<CServerCharSkeleton> CServerCharSkeleton::createWithName(const s
                                                                          InterfaceCharAnimator* animator,
                                                                          int32_t dressId)
 {
-    return std::make_unique<CServerCharSkeleton>(SkelPathOf(model, dressId), AtlasPathOf(model, dressId), animator);
+    return std::make_unique<CServerCharSkeleton>(FilesOf(model, dressId), animator);
 }
 
 CServerCharSkeleton::CServerCharSkeleton(const std::string& skelPath, const std::string& atlasPath,
                                          InterfaceCharAnimator* animator)
     : CServerLogicSkeleton(skelPath, atlasPath, 1.0f), m_animator(animator)
 {
+}
+
+CServerCharSkeleton::CServerCharSkeleton(const ModelFiles& files, InterfaceCharAnimator* animator)
+    : CServerLogicSkeleton(files.skelPath, files.timeline), m_animator(animator), m_files(&files)
+{
+}
+
+bool CServerCharSkeleton::setActionAnimation(int32_t action, bool loop)
+{
+    const char* name = InterfaceCharAnimator::GetActionAnimationName(action);
+    if (m_files == nullptr)
+        return setCharAnimation(0, name, loop);
+    // The entry's timeline is this skeleton's: the same frames a search by name would find.
+    if (!m_proxy || !m_proxy->startFoundAnimation(name, m_files->actionFrames[action]))
+        return false;
+    ListenToTimeline();
+    return true;
 }
 
 bool CServerCharSkeleton::setDeadAnimation()

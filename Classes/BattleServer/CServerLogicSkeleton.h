@@ -9,12 +9,15 @@
 #include <string>
 
 #include "CServerProxyAnimation.h"
+#include "ConstConfig.h"
 
 class CServerLogicSkeleton {
 public:
     static std::unique_ptr<CServerLogicSkeleton> createWithFile(const std::string& skelPath,
                                                                 const std::string& atlasPath, float scale);
     CServerLogicSkeleton(const std::string& skelPath, const std::string& atlasPath, float scale);
+    // The same, keeping a path built for it (a magic skeleton's) without a copy.
+    CServerLogicSkeleton(std::string&& skelPath, const std::string& atlasPath, float scale);
     CServerLogicSkeleton(const CServerLogicSkeleton&) = delete;
     CServerLogicSkeleton& operator=(const CServerLogicSkeleton&) = delete;
 
@@ -37,24 +40,62 @@ public:
     // One battle step at a speed given as a deviation from normal in ten-thousandths: the speed
     // is rounded down to a multiple of 1000 (toward negative infinity), and the timeline gets
     // speed + 10000, i.e. (speed + 10000) / 1000 units.
-    void UpdateAnimation(int32_t speed);
+    void UpdateAnimation(int32_t speed)
+    {
+        PrepareStep(speed);
+        update(m_dt, m_dtTimelineSpeed);
+    }
 
     void setTrackCompleteListener(CServerProxyAnimation::CompleteListener listener);
     void setTrackEventListener(CServerProxyAnimation::EventListener listener);
 
-    const std::string& GetSkelPath() const { return m_skelPath; }
+    const std::string& GetSkelPath() const { return *m_skelPath; }
     CServerProxyAnimation* GetProxy() { return m_proxy ? &*m_proxy : nullptr; }
     const CServerProxyAnimation* GetProxy() const { return m_proxy ? &*m_proxy : nullptr; }
 
 protected:
+    // A skeleton whose path and timeline were looked up already: the path is not copied and
+    // must outlive the skeleton (the model table keeps it as long as the sidecar cache keeps
+    // the timeline); a null timeline gives no proxy.
+    CServerLogicSkeleton(const std::string& sharedSkelPath, const SpineMetaData* timeline);
+
+    // What a successful start does besides starting: completion and events of the timeline
+    // reach OnTrackComplete and OnTrackEvent.
+    void ListenToTimeline();
+    // The first half of UpdateAnimation: the step's time and timeline speed for this speed. A
+    // unit's speed and the frame rate rarely change between steps, so they are worked out
+    // again only when either does.
+    void PrepareStep(int32_t speed)
+    {
+        const uint8_t fps = GCONST.CURRENTFRAMEPERSECOND;
+        if (!m_dtValid || speed != m_dtSpeedIn || fps != m_dtFps)
+            WorkOutStep(speed, fps);
+    }
+    float GetStepTime() const { return m_dt; }
+    int32_t GetStepSpeed() const { return m_dtTimelineSpeed; }
+    // What update does here (for a derived class whose update is final).
+    void StepTimeline(float dt, int32_t speed)
+    {
+        if (!m_proxy || dt < 0)
+            return;
+        m_proxy->UpdateAnimation(dt, speed);
+    }
+
     // Held in place (skeletons come and go with every cast): empty without a timeline.
     std::optional<CServerProxyAnimation> m_proxy;
-    std::string m_skelPath;
 
 private:
-    // The last step's time, for the speed and frame rate it was worked out for.
+    void WorkOutStep(int32_t speed, uint8_t fps);
+
+    // Our own copy of the path, or empty when the path is shared.
+    std::string m_ownSkelPath;
+    const std::string* m_skelPath; // m_ownSkelPath or the shared path
+
+    // The last step's time and timeline speed, for the speed and frame rate they were worked
+    // out for.
     float m_dt = 0.0f;
-    int64_t m_dtSpeed = 0;
+    int32_t m_dtTimelineSpeed = 0;
+    int32_t m_dtSpeedIn = 0;
     uint8_t m_dtFps = 0;
     bool m_dtValid = false;
 };

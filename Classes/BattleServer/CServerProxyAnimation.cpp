@@ -13,6 +13,9 @@ std::map<std::string, std::unique_ptr<SpineMetaData>>& Cache()
     return s_mapSpineMetaData;
 }
 
+// Bumped by every clearing of the cache, so that tables holding its timelines know to let go.
+uint32_t s_metaDataGeneration = 0;
+
 } // namespace
 
 const SpineMetaData* CServerProxyAnimation::GetMetaData(const std::string& path)
@@ -38,6 +41,12 @@ const SpineMetaData* CServerProxyAnimation::GetMetaData(const std::string& path)
 void CServerProxyAnimation::ClearMetaData()
 {
     Cache().clear();
+    ++s_metaDataGeneration;
+}
+
+uint32_t CServerProxyAnimation::GetMetaDataGeneration()
+{
+    return s_metaDataGeneration;
 }
 
 size_t CServerProxyAnimation::GetMetaDataCount()
@@ -89,6 +98,23 @@ bool CServerProxyAnimation::startAnimation(int32_t, const std::string& name, boo
         if (frames == nullptr)
             return false;
     }
+    StartFrames(frames);
+    return true;
+}
+
+bool CServerProxyAnimation::startFoundAnimation(const char* name, const SpineMetaData::FrameEvents* frames)
+{
+    if (m_currentName != name)
+        m_currentName = name;
+    m_currentIsFrames = frames != nullptr;
+    if (frames == nullptr)
+        return false;
+    StartFrames(frames);
+    return true;
+}
+
+void CServerProxyAnimation::StartFrames(const SpineMetaData::FrameEvents* frames)
+{
     m_frames = frames;
     m_nextFrame = frames->upper_bound(-1);
     m_unitsPerFrame = kUnitsPerFrame;
@@ -96,7 +122,6 @@ bool CServerProxyAnimation::startAnimation(int32_t, const std::string& name, boo
     m_currentFrame = 0;
     m_accumulated = 0;
     ++m_startCount;
-    return true;
 }
 
 bool CServerProxyAnimation::FireFramesUpTo(int32_t last)
@@ -130,23 +155,4 @@ bool CServerProxyAnimation::FireFramesUpTo(int32_t last)
     m_destroyed = outer;
     m_nextFrame = it;
     return true;
-}
-
-void CServerProxyAnimation::UpdateAnimation(float, int32_t speed)
-{
-    // 1. The events of the frames reached since the last step, in frame and file order.
-    if (m_frames != nullptr && m_lastFired < m_currentFrame) {
-        const int32_t last = m_currentFrame;
-        if (m_nextFrame != m_frames->end() && m_nextFrame->first <= last && !FireFramesUpTo(last))
-            return;
-        m_lastFired = last;
-    }
-
-    // 2. The clock.
-    m_accumulated += speed / 1000;
-    if (m_accumulated >= m_unitsPerFrame) {
-        const int64_t frame = int64_t(m_currentFrame) + m_accumulated / kUnitsPerFrame;
-        m_currentFrame = frame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frame);
-        m_accumulated %= kUnitsPerFrame;
-    }
 }

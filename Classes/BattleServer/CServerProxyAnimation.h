@@ -6,6 +6,7 @@
 // The cache is touched only by the thread that runs headless battles (the one worker), and
 // ClearMetaData runs after that worker has been joined; no lock is taken.
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +29,9 @@ public:
     static void ClearMetaData();
     // Number of cached timelines.
     static size_t GetMetaDataCount();
+    // Changes with every ClearMetaData: a table that keeps timelines of the cache (the model
+    // table of the character skeletons) drops them when this is no longer the value it saw.
+    static uint32_t GetMetaDataGeneration();
     // The sidecar of a skeleton file: the path up to its first ".skel", then ".metadata".
     static std::string SidecarPathOf(const std::string& skelPath);
     // GetMetaData of the skeleton's sidecar (the path is built in a buffer reused by the thread).
@@ -46,11 +50,31 @@ public:
     // Selects the named animation from its frame 0. False when the timeline lacks it; the name
     // is stored either way. Track and loop are not used: a timeline never repeats.
     bool startAnimation(int32_t track, const std::string& name, bool loop);
+    // The same start for a caller that has looked the name's frames up in this proxy's timeline
+    // already (null when it lacks the name): no search.
+    bool startFoundAnimation(const char* name, const SpineMetaData::FrameEvents* frames);
     // One step: fires the events of the frames since the last fired one up to the current frame,
     // then advances the clock by speed / 1000 units (10 to a frame). dt is not used. When a
     // listener starts another animation, this step ends there: the new animation starts from
-    // its frame 0 on the next step and none of the old animation's events reach it.
-    void UpdateAnimation(float dt, int32_t speed);
+    // its frame 0 on the next step and none of the old animation's events reach it. Inline:
+    // every unit steps its timeline every frame, and most steps fire nothing.
+    void UpdateAnimation(float /*dt*/, int32_t speed)
+    {
+        // 1. The events of the frames reached since the last step, in frame and file order.
+        if (m_frames != nullptr && m_lastFired < m_currentFrame) {
+            const int32_t last = m_currentFrame;
+            if (m_nextFrame != m_frames->end() && m_nextFrame->first <= last && !FireFramesUpTo(last))
+                return;
+            m_lastFired = last;
+        }
+        // 2. The clock.
+        m_accumulated += speed / 1000;
+        if (m_accumulated >= m_unitsPerFrame) {
+            const int64_t frame = int64_t(m_currentFrame) + m_accumulated / kUnitsPerFrame;
+            m_currentFrame = frame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frame);
+            m_accumulated %= kUnitsPerFrame;
+        }
+    }
 
     void setHGEventListener(EventListener listener) { m_eventListener = std::move(listener); }
     void setHGCompleteListener(CompleteListener listener) { m_completeListener = std::move(listener); }
@@ -64,6 +88,8 @@ private:
     // Fires the due events of frames up to `last`; false when a listener destroyed this proxy
     // or started another animation (the step must end there).
     bool FireFramesUpTo(int32_t last);
+    // The start proper, from frame 0 of the animation's frames.
+    void StartFrames(const SpineMetaData::FrameEvents* frames);
 
     std::string m_currentName;
     int32_t m_lastFired = -1;

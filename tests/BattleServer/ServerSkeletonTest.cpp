@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CServerCharAnimator.h"
@@ -204,6 +207,10 @@ TEST_F(ServerSkeletonTest, SkeletonsFindTheirSidecarsByThoseRules)
         CServerLogicSkeleton skeleton(c.skelPath, "", 1.0f);
         EXPECT_EQ(skeleton.GetProxy() != nullptr, c.found) << c.skelPath;
         EXPECT_EQ(skeleton.GetSkelPath(), c.skelPath);
+        // A path handed over (moved) finds the same.
+        CServerLogicSkeleton handedOver(std::string(c.skelPath), "", 1.0f);
+        EXPECT_EQ(handedOver.GetProxy() != nullptr, c.found) << c.skelPath;
+        EXPECT_EQ(handedOver.GetSkelPath(), c.skelPath);
         EXPECT_EQ(CServerProxyAnimation::createWithFile(c.skelPath, "", 1.0f) != nullptr, c.found) << c.skelPath;
     }
     EXPECT_EQ(CServerProxyAnimation::GetMetaDataCount(), 3u);
@@ -276,6 +283,14 @@ TEST_F(ServerSkeletonTest, StepTimeFollowsSpeedAndFrameRate)
         {5000, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
         {0, 20, 10000, static_cast<float>(10000.0 * (1.0 / 20) / 10000.0)},
         {-20000, 20, -10000, static_cast<float>(-10000.0 * (1.0 / 20) / 10000.0)},
+        {-500, 20, 9000, static_cast<float>(9000.0 * (1.0 / 20) / 10000.0)},
+        {-1, 20, 9000, static_cast<float>(9000.0 * (1.0 / 20) / 10000.0)},
+        {5999, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
+        {5000, 20, 15000, static_cast<float>(15000.0 * (1.0 / 20) / 10000.0)},
+        {INT32_MAX, 20, INT32_MAX, static_cast<float>(2147493000.0 * (1.0 / 20) / 10000.0)},
+        {INT32_MAX, 20, INT32_MAX, static_cast<float>(2147493000.0 * (1.0 / 20) / 10000.0)},
+        {0, 20, 10000, static_cast<float>(10000.0 * (1.0 / 20) / 10000.0)},
+        {0, 0, 10000, 0.0f},
         {0, 0, 10000, 0.0f},
     };
     TimedSkeleton skeleton("PXBody/none/none.skel", "PXBody/none/none.atlas", 1.0f);
@@ -484,6 +499,204 @@ TEST_F(ServerSkeletonTest, MagicSkeletonPlaysItsShowsTimeline)
     CServerMagicSkeleton::BackToPool(skeleton);
     CServerMagicSkeleton::ClearPool();
     EXPECT_EQ(CServerMagicSkeleton::GetMagicCaCheNum("Effect_x"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// What an animator shows of itself after a step: enough to tell a fresh one from a used one.
+struct AnimatorState {
+    int32_t action;
+    int32_t frameCounter;
+    size_t pending;
+    size_t registeredActions;
+    std::string animation;
+    int32_t timelineFrame;
+    int32_t lastFired;
+    bool listeners;
+    bool operator==(const AnimatorState& o) const
+    {
+        return std::tie(action, frameCounter, pending, registeredActions, animation, timelineFrame, lastFired,
+                        listeners) == std::tie(o.action, o.frameCounter, o.pending, o.registeredActions,
+                                               o.animation, o.timelineFrame, o.lastFired, o.listeners);
+    }
+    bool operator!=(const AnimatorState& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& out, const AnimatorState& s)
+{
+    return out << "{action " << s.action << ", counter " << s.frameCounter << ", pending " << s.pending
+               << ", registered " << s.registeredActions << ", '" << s.animation << "' frame " << s.timelineFrame
+               << " fired " << s.lastFired << ", listeners " << s.listeners << "}";
+}
+
+AnimatorState StateOf(const CServerCharAnimator& animator)
+{
+    const CServerProxyAnimation* proxy = animator.GetSkeleton()->GetProxy();
+    return {animator.GetCurAction(),
+            animator.GetFrameCounter(),
+            animator.GetPendingEvents().size(),
+            animator.GetEventTable().size(),
+            proxy ? proxy->GetCurrentAnimation() : "<none>",
+            proxy ? proxy->GetCurrentFrame() : -2,
+            proxy ? proxy->GetLastFiredFrame() : -2,
+            proxy && proxy->HasListeners()};
+}
+
+// The same life of an animator: its start, events registered, an attack stepped, a death.
+std::vector<AnimatorState> PlayALife(CServerCharAnimator& animator)
+{
+    std::vector<AnimatorState> trace{StateOf(animator)};
+    animator.AddEvent(5, 2, 0, "first");
+    animator.AddEvent(5, 6, 0, "late");
+    EXPECT_EQ(animator.SetAnimation(5, false), 1);
+    trace.push_back(StateOf(animator));
+    for (int i = 0; i < 4; ++i) {
+        animator.UpdateAnimation(i == 2 ? 5000 : 0, false, 1);
+        trace.push_back(StateOf(animator));
+    }
+    animator.SetDeadAnimation();
+    animator.UpdateAnimation(0, false, 1);
+    trace.push_back(StateOf(animator));
+    return trace;
+}
+
+TEST_F(ServerSkeletonTest, AnAnimatorInTheMemoryOfADeletedOneStartsAndPlaysAsANewOne)
+{
+    SidecarWriter w;
+    w.animation("attack").event(1, "Event_quiet").event(3, "ZREND123");
+    w.animation("death").event(1, "ZREND123");
+    Write("PXBody/m/m.metadata", w.bytes());
+    CServerCharAnimator::ReleaseFreeAnimators();
+    FakeCharacterWorld world;
+
+    FakeCharacter& first = world.AddUnit(1, false);
+    CServerCharAnimator* fresh = CServerCharAnimator::CreateWithName("m", &first);
+    ASSERT_NE(fresh->GetSkeleton()->GetProxy(), nullptr);
+    const std::vector<AnimatorState> freshLife = PlayALife(*fresh);
+    EXPECT_NE(freshLife.front(), freshLife.back());
+
+    // Deleted in the middle of an attack, with events still queued and listeners set.
+    FakeCharacter& second = world.AddUnit(2, false);
+    CServerCharAnimator* used = CServerCharAnimator::CreateWithName("m", &second);
+    used->AddEvent(5, 9, 0, "never");
+    used->AddEvent(3, 1, 0, "other");
+    ASSERT_EQ(used->SetAnimation(5, false), 1);
+    used->UpdateAnimation(5000, false, 1);
+    used->UpdateAnimation(5000, false, 1);
+    ASSERT_FALSE(used->GetPendingEvents().empty());
+    const void* block = used;
+    second.SetAnimator(nullptr);
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 1);
+
+    FakeCharacter& third = world.AddUnit(3, false);
+    CServerCharAnimator* reused = CServerCharAnimator::CreateWithName("m", &third);
+    ASSERT_EQ(static_cast<const void*>(reused), block);
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 0);
+    EXPECT_EQ(reused->GetOwner(), &third);
+    EXPECT_EQ(PlayALife(*reused), freshLife);
+
+    third.SetAnimator(nullptr);
+    first.SetAnimator(nullptr);
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 2);
+    CServerCharAnimator::ReleaseFreeAnimators();
+    EXPECT_EQ(CServerCharAnimator::GetFreeAnimatorCount(), 0);
+}
+
+// A model's path and timeline are looked up once; later skeletons of it read no file and build
+// no path, missing sidecars included, until the sidecar cache is cleared.
+TEST_F(ServerSkeletonTest, TheModelTableLooksEachModelUpOnceUntilTheCacheIsCleared)
+{
+    Write("PXBody/m/m.metadata", AttackAndStand().bytes());
+    Write("PXBody/m007/m007.metadata", AttackAndStand().bytes());
+    const CServerCharSkeleton::ModelFiles& plain = CServerCharSkeleton::FilesOf("m", 0);
+    const CServerCharSkeleton::ModelFiles& dressed = CServerCharSkeleton::FilesOf("m", 7);
+    const CServerCharSkeleton::ModelFiles& missing = CServerCharSkeleton::FilesOf("gone", 0);
+    EXPECT_EQ(plain.skelPath, "PXBody/m/m.skel");
+    EXPECT_EQ(dressed.skelPath, "PXBody/m007/m007.skel");
+    EXPECT_EQ(missing.skelPath, "PXBody/gone/gone.skel");
+    ASSERT_NE(plain.timeline, nullptr);
+    ASSERT_NE(dressed.timeline, nullptr);
+    EXPECT_NE(plain.timeline, dressed.timeline);
+    EXPECT_EQ(missing.timeline, nullptr);
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 3u);
+
+    // The files change on disk: the table still answers what it found.
+    std::filesystem::remove(dir.file("PXBody/m/m.metadata"));
+    Write("PXBody/gone/gone.metadata", AttackAndStand().bytes());
+    EXPECT_EQ(&CServerCharSkeleton::FilesOf("m", 0), &plain);
+    EXPECT_EQ(CServerCharSkeleton::FilesOf("gone", 0).timeline, nullptr);
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 3u);
+
+    // An animator's skeleton refers to its model's entry.
+    FakeCharacterWorld world;
+    FakeCharacter& unit = world.AddUnit(7, false);
+    CServerCharAnimator* animator = CServerCharAnimator::CreateWithName("m", &unit);
+    EXPECT_EQ(&animator->GetSkeleton()->GetSkelPath(), &plain.skelPath);
+    ASSERT_NE(animator->GetSkeleton()->GetProxy(), nullptr);
+    EXPECT_TRUE(animator->GetSkeleton()->setCharAnimation(0, "attack", false));
+    unit.SetAnimator(nullptr);
+
+    // Cleared with the cache, the table reads the disk again.
+    CServerProxyAnimation::ClearMetaData();
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 0u);
+    EXPECT_EQ(CServerCharSkeleton::FilesOf("m", 0).timeline, nullptr);
+    EXPECT_NE(CServerCharSkeleton::FilesOf("gone", 0).timeline, nullptr);
+    EXPECT_EQ(CServerCharSkeleton::GetModelCount(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// An action started through the model table's frames starts what a start by the action's name
+// starts: same answer, same animation, same clock, for every action number and for restarts;
+// and the animator's step moves the clock as the general step does.
+TEST_F(ServerSkeletonTest, ActionStartsFromTheModelTableMatchStartsByName)
+{
+    SidecarWriter w;
+    w.animation("attack").event(1, "Event_quiet").event(3, "ZREND123");
+    w.animation("stand").event(2, "Event_quiet");
+    w.animation("hit").event(0, "ZREND123");
+    Write("PXBody/m/m.metadata", w.bytes());
+    FakeCharacterWorld world;
+    FakeCharacter& unit = world.AddUnit(7, false);
+    CServerCharAnimator* animator = CServerCharAnimator::CreateWithName("m", &unit);
+    CServerCharSkeleton& byTable = *animator->GetSkeleton();
+    CServerCharSkeleton byName("PXBody/m/m.skel", "PXBody/m/m.atlas", animator);
+    ASSERT_NE(byTable.GetProxy(), nullptr);
+    ASSERT_NE(byName.GetProxy(), nullptr);
+
+    // Every action, then restarts and switches back and forth, a death between them.
+    std::vector<int32_t> actions;
+    for (int32_t action = 0; action < InterfaceCharAnimator::kActionCount; ++action)
+        actions.push_back(action);
+    for (int32_t action : {5, 5, 1, 12, 1, 4, 13, 2, -1, 5, 0, 5})
+        actions.push_back(action);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const int32_t action = actions[i];
+        if (action < 0) {
+            EXPECT_EQ(byTable.setDeadAnimation(), byName.setDeadAnimation());
+        } else {
+            const char* name = InterfaceCharAnimator::GetActionAnimationName(action);
+            EXPECT_EQ(byTable.setActionAnimation(action, false), byName.setCharAnimation(0, name, false))
+                << "start " << i << " action " << action;
+        }
+        // The animator's own step (no virtual call) against the general one, at two speeds.
+        for (int step = 0; step < 2; ++step) {
+            const int32_t speed = (i + step) % 3 == 0 ? 5000 : 0;
+            byTable.StepAnimation(speed);
+            byName.UpdateAnimation(speed);
+        }
+        const CServerProxyAnimation& a = *byTable.GetProxy();
+        const CServerProxyAnimation& b = *byName.GetProxy();
+        EXPECT_EQ(a.GetCurrentAnimation(), b.GetCurrentAnimation()) << "start " << i;
+        EXPECT_EQ(a.GetCurrentFrame(), b.GetCurrentFrame()) << "start " << i;
+        EXPECT_EQ(a.GetLastFiredFrame(), b.GetLastFiredFrame()) << "start " << i;
+        EXPECT_EQ(a.HasListeners(), b.HasListeners()) << "start " << i;
+    }
+    EXPECT_EQ(byTable.GetProxy()->GetCurrentAnimation(), "attack");
 }
 
 } // namespace

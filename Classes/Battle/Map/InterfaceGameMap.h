@@ -19,6 +19,7 @@
 #include "PXMapReader.h"
 #include "PXMapTmxData.h"
 #include "RoadLineNode.h"
+#include "ScratchVectorStack.h"
 
 class CClassCache;
 struct CharBase;
@@ -421,4 +422,7 @@ protected:
     // UpdateWavesAndTriggers' lists, kept for their capacity, and whether a call holds them.
     WaveDueLists m_waveDue;
     bool m_waveDueInUse = false;
+    // The units a wave node or a trigger creates, in reused vectors (a creation can lead to
+    // another before it ends, hence a stack).
+    ScratchVectorStack<InterfaceBaseCharacter*> m_createdScratch;
 };

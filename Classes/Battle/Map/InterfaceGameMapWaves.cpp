@@ -360,7 +360,8 @@ void InterfaceGameMap::CreateNpcWaveData(const PXNpcWaveData& wave, int, int)
                           wave.index == kInheritWave;
     bool heroCreated = false;
     for (const PXNpcWaveDataNode& node : wave.nodes) {
-        std::vector<InterfaceBaseCharacter*> created;
+        ScratchVectorStack<InterfaceBaseCharacter*>::Lease createdLease(m_createdScratch);
+        std::vector<InterfaceBaseCharacter*>& created = *createdLease;
         const NPoint birth = m_mapTmxData.npcBornPos.count(node.bornpos) ? m_mapTmxData.npcBornPos.at(node.bornpos)
                                                                          : NPoint();
         if (m_copyType == CopyType::kXunFangMingShi && node.npctype == 0) {
@@ -480,7 +481,8 @@ void InterfaceGameMap::CreateNpcByTrigger(const PXTriggerData& trigger)
     const NPoint point(ClampToInt32(int64_t(area->second.leftBottom.x) * GCONST.MAPBLOCKWIDTH),
                        ClampToInt32(int64_t(area->second.leftBottom.y) * GCONST.MAPBLOCKHEIGHT));
     const int side = trigger.createnpc_camp;
-    std::vector<InterfaceBaseCharacter*> created;
+    ScratchVectorStack<InterfaceBaseCharacter*>::Lease createdLease(m_createdScratch);
+    std::vector<InterfaceBaseCharacter*>& created = *createdLease;
     if (config->m_kind == NpcKind::kTroopGroup)
         CreateTroopGroup(*config, side, point, created);
     else if (InterfaceBaseCharacter* unit = CreateLevelNpcChar(*config, side, point, 0, false))
@@ -587,7 +589,11 @@ void InterfaceGameMap::CreateArmyWave(int side, int waveIndex, const PXArmyWaveD
         const int lane = GetCloseRoadLine(side, point);
         soldier->SetPosLine(lane);
         soldier->SetOriginalPosLine(lane);
-        GiveTree(soldier, leader ? kTreeMember : choice->m_secondName);
+        // Not a conditional expression: that would copy the design name.
+        if (leader)
+            GiveTree(soldier, kTreeMember);
+        else
+            GiveTree(soldier, choice->m_secondName);
         soldier->SetBeHero(false);
         if (sprites)
             sprites->AddShadow(soldier->GetID(), 1);
@@ -617,7 +623,10 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateLevelNpcChar(const NpcConfigData
     const int line = lane != 0 ? lane : GetCloseRoadLine(side, point);
     unit->SetPosLine(line);
     unit->SetOriginalPosLine(line);
-    GiveTree(unit, isMember ? kTreeMember : config.m_treeName);
+    if (isMember)
+        GiveTree(unit, kTreeMember);
+    else
+        GiveTree(unit, config.m_treeName);
     if (InterfaceCharacterSpriteMgr* sprites = GetFitCharSpriteMgr())
         sprites->AddShadow(unit->GetID(), unit->IsBeHero() ? 2 : 1);
 
@@ -696,10 +705,10 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateCharByData(const CharBase& base,
     }
 
     // 5. Battle-wide buffs whose condition the hero meets.
-    std::vector<int> buffIds = m_battleBuffs;
-    if (m_copyBuffId > 0)
-        buffIds.push_back(m_copyBuffId);
-    for (int buffId : buffIds) {
+    // The battle's buffs, then the copy's own one: walked in place, not gathered in a copy.
+    const size_t buffCount = m_battleBuffs.size() + (m_copyBuffId > 0 ? 1 : 0);
+    for (size_t b = 0; b < buffCount; ++b) {
+        const int buffId = b < m_battleBuffs.size() ? m_battleBuffs[b] : m_copyBuffId;
         const PersonBattelBuff* row = g_Config.GetPersonBattelBuff(buffId);
         if (!row)
             continue;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "InterfaceBaseCharacter.h"
 
@@ -29,7 +30,8 @@ void InterfaceCharAnimator::AddEvent(int32_t action, int32_t frame, int32_t kind
     event.frame = frame;
     event.kind = kind;
     event.name = name;
-    m_mapEvents[action].push_back(event);
+    // Moved in: the name is copied once (it may lie in this very table, so not in place).
+    m_mapEvents[action].push_back(std::move(event));
 }
 
 void InterfaceCharAnimator::clearEventData()
