@@ -6,6 +6,12 @@ namespace BehaviorTree {
 
 BTNode::~BTNode() = default;
 
+void BTNode::ResetTasks()
+{
+    if (m_task)
+        m_task->Reset();
+}
+
 void BTNode::DeleteTask(Task* task)
 {
     if (task == nullptr)

@@ -30,6 +30,11 @@ public:
     // behaviour that installs the node again and again skip the virtual call.
     Task* GetCachedTask() const { return m_task.get(); }
 
+    // Puts the task this node keeps, and those of the nodes under it, back into the state they
+    // had when they were made: the subtree then runs as a freshly built one. A node that has
+    // made no task yet is left so.
+    virtual void ResetTasks();
+
     // The argument text of the design node, usually empty.
     const std::string& GetName() const { return m_name; }
     CompositeNode* GetParent() const { return m_parent; }

@@ -41,6 +41,13 @@ public:
             m_status = kNotStarted;
         }
     }
+    // Back to the state of a behaviour just made: no node, no task, not started.
+    void Reset()
+    {
+        m_root = nullptr;
+        m_task = nullptr;
+        m_status = kNotStarted;
+    }
     // Starts the task when it has not been started, updates it, and ends it on any result but
     // running. An empty slot reports failure.
     int Update(const AnyData& input, AnyData& output)

@@ -12,6 +12,13 @@ void CompositeNode::AddChild(BTNode* child)
     m_children.emplace_back(child);
 }
 
+void CompositeNode::ResetTasks()
+{
+    BTNode::ResetTasks();
+    for (const std::unique_ptr<BTNode>& child : m_children)
+        child->ResetTasks();
+}
+
 } // namespace BehaviorTree
 } // namespace AI
 } // namespace PX

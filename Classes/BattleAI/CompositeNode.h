@@ -28,6 +28,8 @@ public:
         return m_children[size_t(index)].get();
     }
     int GetChildCount() const { return int(m_children.size()); }
+    // Its own task, then every child's subtree.
+    void ResetTasks() override;
 
 private:
     std::vector<std::unique_ptr<BTNode>> m_children;

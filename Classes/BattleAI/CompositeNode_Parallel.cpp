@@ -40,6 +40,12 @@ void ParallelTask::OnTerminate(const AnyData&)
 {
 }
 
+void ParallelTask::Reset()
+{
+    for (const std::unique_ptr<Behavior>& behavior : m_behaviors)
+        behavior->Reset();
+}
+
 } // namespace BehaviorTree
 } // namespace AI
 } // namespace PX

@@ -31,6 +31,8 @@ public:
     // No children: failure. All running: running.
     int OnUpdate(const AnyData& input, AnyData& output) override;
     void OnTerminate(const AnyData& input) override;
+    // Every child's behaviour back to empty; the behaviours made for the children stay.
+    void Reset() override;
 
 private:
     CompositeNode* m_node;

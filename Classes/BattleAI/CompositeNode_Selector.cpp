@@ -44,6 +44,12 @@ void SelectorTask::OnTerminate(const AnyData&)
     m_behavior.Uninstall();
 }
 
+void SelectorTask::Reset()
+{
+    m_index = -1;
+    m_behavior.Reset();
+}
+
 } // namespace BehaviorTree
 } // namespace AI
 } // namespace PX

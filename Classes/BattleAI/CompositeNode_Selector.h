@@ -25,6 +25,7 @@ public:
     int OnUpdate(const AnyData& input, AnyData& output) override;
     // Forgets the remembered child and lets go of it.
     void OnTerminate(const AnyData& input) override;
+    void Reset() override;
 
 private:
     CompositeNode* m_node;

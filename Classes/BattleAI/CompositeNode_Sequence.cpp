@@ -38,6 +38,12 @@ void SequenceTask::OnTerminate(const AnyData&)
     m_behavior.Uninstall();
 }
 
+void SequenceTask::Reset()
+{
+    m_index = 0;
+    m_behavior.Reset();
+}
+
 } // namespace BehaviorTree
 } // namespace AI
 } // namespace PX

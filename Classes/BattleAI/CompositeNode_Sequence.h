@@ -27,6 +27,7 @@ public:
     int OnUpdate(const AnyData& input, AnyData& output) override;
     // Lets go of the current child, so the next activation starts again at child 0.
     void OnTerminate(const AnyData& input) override;
+    void Reset() override;
     virtual CompositeNode* GetCompositeNode() const { return m_node; }
 
 private:

@@ -47,6 +47,7 @@ public:
         return Word::Run(*unit);
     }
     void OnTerminate(const AnyData&) override {}
+    void Reset() override {} // a leaf keeps no state between updates
 
     BTNode* GetNode() const { return m_node; }
 

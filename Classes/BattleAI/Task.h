@@ -21,6 +21,9 @@ public:
     virtual void OnInit(const AnyData& input) = 0;
     virtual int OnUpdate(const AnyData& input, AnyData& output) = 0;
     virtual void OnTerminate(const AnyData& input) = 0;
+    // Back to the state its node gave it when it made it, so that a kept tree can run again as
+    // a freshly built one.
+    virtual void Reset() = 0;
 };
 
 } // namespace BehaviorTree

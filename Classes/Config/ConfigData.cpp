@@ -14,6 +14,8 @@
 
 CConfigData g_Config;
 
+std::atomic<uint64_t> CConfigData::s_skillTableVersion{1};
+
 CConfigData::CConfigData() = default;
 CConfigData::~CConfigData() = default;
 
@@ -27,6 +29,7 @@ void CConfigData::Reset()
     std::function<double()> random = std::move(m_nameRandom);
     *this = CConfigData();
     m_nameRandom = std::move(random);
+    SkillTableChanged();
 }
 
 // ---------------------------------------------------------------- loading

@@ -11,6 +11,7 @@
 #include "TextRecords.h"
 #include "UnitRecords.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +56,10 @@ public:
     // ---- lookups by id (null when absent)
     const CharBase* GetCharBase(int id) const;
     const SkillBase* GetSkillBase(int id) const;
+    // Changes whenever a skill table of any CConfigData is read, reset or given a row: a
+    // skill row looked up earlier (or found missing) may be kept for as long as it stays the
+    // same.
+    static uint64_t GetSkillTableVersion() { return s_skillTableVersion.load(std::memory_order_acquire); }
     const EffectBase* GetEffectBase(int id) const;
     const NpcConfigData* GetNpcData(int id) const;
     const ArmyConfigData* GetArmyConfigData(int id) const;
@@ -141,7 +146,11 @@ public:
 
     // Puts one row into its table as if its file had held it (fixtures of the battle suites).
     void PutCharBase(const CharBase& row) { m_mapCharBase[row.m_id] = row; }
-    void PutSkillBase(const SkillBase& row) { m_mapSkill[row.m_id] = row; }
+    void PutSkillBase(const SkillBase& row)
+    {
+        m_mapSkill[row.m_id] = row;
+        SkillTableChanged();
+    }
     void PutEffectBase(const EffectBase& row) { m_mapEffect[row.m_id] = row; }
     void PutNpcData(const NpcConfigData& row) { m_mapNpc[row.m_id] = row; }
     void PutZhanHunData(const ZhanHunData& row) { m_mapZhanHun[CompositeKey(row.m_a, row.m_b)] = row; }
@@ -240,6 +249,8 @@ private:
     std::map<std::string, double> m_mapAudioLength;
     std::map<int, CharBase> m_mapCharBase;
     std::map<int, SkillBase> m_mapSkill;
+    static void SkillTableChanged() { s_skillTableVersion.fetch_add(1, std::memory_order_acq_rel); }
+    static std::atomic<uint64_t> s_skillTableVersion;
     std::map<int, NpcConfigData> m_mapNpc;
     std::map<int, EffectBase> m_mapEffect;
     std::map<int, FuntionAttr> m_mapFuntionAttr;

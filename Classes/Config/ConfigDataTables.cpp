@@ -205,6 +205,7 @@ void CConfigData::ReadArmyLevel()
 void CConfigData::ReadSkillBase()
 {
     m_mapSkill.clear();
+    SkillTableChanged();
     TableFileReader::ReadRecords<SkillBase>(
         CheckFileName("dbc/wujiangskill.dbc"), Source::SearchPaths,
         [](TableRow& row, SkillBase& d) {
@@ -239,6 +240,7 @@ void CConfigData::ReadSkillBase()
             d.m_noFallback = row.Int();
         },
         [this](SkillBase& d) { m_mapSkill[d.m_id] = d; });
+    SkillTableChanged();
 }
 
 void CConfigData::ReadEffectBase()

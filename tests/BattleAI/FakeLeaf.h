@@ -36,6 +36,7 @@ public:
         return m_log.script[at < m_log.script.size() ? at : m_log.script.size() - 1];
     }
     void OnTerminate(const PX::AnyData&) override { ++m_log.terminates; }
+    void Reset() override {} // the counts belong to the leaf, not to a run
 
 private:
     LeafLog& m_log;

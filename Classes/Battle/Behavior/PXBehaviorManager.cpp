@@ -2,11 +2,14 @@
 
 #include "BattleDataPath.h"
 #include "BehaviorDesignReader.h"
+#include "BehaviorTreePool.h"
 #include "FileUtils.h"
 #include "Log.h"
 #include "ProcessDataGuard.h"
 #include "XmlLoader.h"
 #include "ZRFileUtils.h"
+
+#include <algorithm>
 
 PXBehaviorManager g_behaviorMgr;
 
@@ -100,6 +103,7 @@ void PXBehaviorManager::Clear()
     if (!reload.Granted())
         return;
     m_roots.clear();
+    ClearTreePools();
 }
 
 void PXBehaviorManager::AddRoot(std::unique_ptr<Behavior_Tree_Root> root)
@@ -108,4 +112,28 @@ void PXBehaviorManager::AddRoot(std::unique_ptr<Behavior_Tree_Root> root)
         return;
     const std::string name = root->GetName();
     m_roots[name] = std::move(root);
+    ClearTreePools();
+}
+
+void PXBehaviorManager::WatchTreePool(const std::shared_ptr<BehaviorTreePool>& pool)
+{
+    if (!pool)
+        return;
+    std::lock_guard<std::mutex> lock(m_poolsMutex);
+    m_pools.erase(std::remove_if(m_pools.begin(), m_pools.end(),
+                                 [&pool](const std::weak_ptr<BehaviorTreePool>& watched) {
+                                     std::shared_ptr<BehaviorTreePool> alive = watched.lock();
+                                     return !alive || alive == pool;
+                                 }),
+                  m_pools.end());
+    m_pools.push_back(pool);
+}
+
+void PXBehaviorManager::ClearTreePools()
+{
+    std::lock_guard<std::mutex> lock(m_poolsMutex);
+    for (const std::weak_ptr<BehaviorTreePool>& watched : m_pools) {
+        if (std::shared_ptr<BehaviorTreePool> pool = watched.lock())
+            pool->Clear();
+    }
 }

@@ -9,7 +9,11 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+class BehaviorTreePool;
 
 class PXBehaviorManager {
 public:
@@ -26,15 +30,25 @@ public:
     int LoadBehaviorFile(const std::string& path);
 
     const Behavior_Tree_Root* GetRootByName(const std::string& name) const;
-    // Destroys every design. Trees already built into units are their own and stay.
+    // Destroys every design. Trees already built into units are their own and stay; the trees
+    // kept by the watched pools are deleted.
     void Clear();
 
     // Takes a read design, destroying one of the same name.
     void AddRoot(std::unique_ptr<Behavior_Tree_Root> root);
     const std::map<std::string, std::unique_ptr<Behavior_Tree_Root>>& GetRoots() const { return m_roots; }
 
+    // A pool that keeps trees built from these designs: it is emptied whenever a design is
+    // added or the designs are cleared, since a design can be built into any other through a
+    // reference. Pools that are gone are forgotten.
+    void WatchTreePool(const std::shared_ptr<BehaviorTreePool>& pool);
+
 private:
+    void ClearTreePools();
+
     std::map<std::string, std::unique_ptr<Behavior_Tree_Root>> m_roots;
+    std::mutex m_poolsMutex;
+    std::vector<std::weak_ptr<BehaviorTreePool>> m_pools;
 };
 
 extern PXBehaviorManager g_behaviorMgr;

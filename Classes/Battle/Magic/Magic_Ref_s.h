@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <set>
 
+#include "CastIdSet.h"
 #include "NPoint.h"
 
 struct Magic_Show_s;
@@ -37,8 +37,8 @@ struct Magic_Ref_s {
     std::map<uint32_t, int32_t> comboTargets; // target id -> count
     std::list<uint32_t> targetIds;
     std::map<uint32_t, int32_t> clientData; // kept for the client's presentation
-    std::set<uint32_t> hitTargets;          // already hit by this cast
-    std::set<uint32_t> firstHitTargets;     // already given the skill's first-hit buffs
+    CastIdSet hitTargets;                     // already hit by this cast
+    CastIdSet firstHitTargets;                // already given the skill's first-hit buffs
     // Head of the live show list of the manager the cast belongs to (not owned).
     Magic_Show_s** liveList = nullptr;
 };

@@ -798,7 +798,16 @@ void InterfaceBaseCharacter::InstallSlot(BehaviorSlot& slot, std::unique_ptr<BTN
 
 void InterfaceBaseCharacter::ClearSlot(BehaviorSlot& slot) {
     slot.behavior.Uninstall();
-    slot.root.reset();
+    BehaviorTreePool::GiveBack(std::move(slot.root), slot.lease);
+}
+
+void InterfaceBaseCharacter::FillSlot(BehaviorSlot& slot, const std::string& treeName) {
+    ClearSlot(slot);
+    if (m_pCharMgr != nullptr)
+        slot.root = m_pCharMgr->GetTreePool().Take(g_behaviorMgr, treeName, slot.lease);
+    else
+        slot.root = BehaviorTreeBuilder::CreateBehaviorNode(g_behaviorMgr, treeName);
+    slot.behavior.Install(slot.root.get());
 }
 
 void InterfaceBaseCharacter::SetBehaviorTree(std::unique_ptr<BTNode> root) {
@@ -812,14 +821,11 @@ void InterfaceBaseCharacter::SetBehaviorTree_AutoFight(std::unique_ptr<BTNode> r
 // The slot is rebuilt from scratch: it ends up holding exactly the named design, or nothing
 // when no design of that name can be built.
 void InterfaceBaseCharacter::AddBehaviorTree(const std::string& treeName) {
-    ClearSlot(m_NormalTree);
-    BehaviorTreeBuilder::CreateBehaviorTree(g_behaviorMgr, treeName, m_NormalTree.behavior, m_NormalTree.root);
+    FillSlot(m_NormalTree, treeName);
 }
 
 void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& treeName) {
-    ClearSlot(m_AutoFightTree);
-    BehaviorTreeBuilder::CreateBehaviorTree(g_behaviorMgr, treeName, m_AutoFightTree.behavior,
-                                            m_AutoFightTree.root);
+    FillSlot(m_AutoFightTree, treeName);
 }
 
 void InterfaceBaseCharacter::SaveToFile(const std::string& text) {

@@ -15,6 +15,7 @@
 
 #include "BTNode.h"
 #include "Behavior.h"
+#include "BehaviorTreePool.h"
 #include "CServerBodyColorData.h"
 #include "CharacterColorBits.h"
 #include "DamagetResult.h"
@@ -695,10 +696,12 @@ public:
     void SetAttackCDEndFrame(uint32_t frame) { m_dwAttackCDEnd = frame; }
 
 protected:
-    // One behaviour slot: the tree built for it and the runtime that drives its root.
+    // One behaviour slot: the tree built for it and the runtime that drives its root, and the
+    // pool the tree goes back to when the slot lets it go (none for a tree handed in).
     struct BehaviorSlot {
         std::unique_ptr<PX::AI::BehaviorTree::BTNode> root;
         PX::AI::BehaviorTree::Behavior behavior;
+        BehaviorTreePool::Lease lease;
     };
 
     void EnterState(int32_t state);
@@ -761,6 +764,13 @@ protected:
     void SetRandomPointAround(int32_t& x, int32_t& y);
     static void InstallSlot(BehaviorSlot& slot, std::unique_ptr<PX::AI::BehaviorTree::BTNode> root);
     static void ClearSlot(BehaviorSlot& slot);
+    // The skill's row of g_Config (null when it has none), remembered for the last skill asked
+    // for until the skill table changes: CanBeTarget is asked with the same attacker's skill for
+    // frame after frame.
+    const SkillBase* SkillRowOf(int32_t skill);
+    // The slot rebuilt to hold the named design (from the manager's pool when the unit has a
+    // manager), or nothing when no design of that name can be built.
+    void FillSlot(BehaviorSlot& slot, const std::string& treeName);
 
     // ---- Identity and place -------------------------------------------------------------
     uint32_t m_dwID = 0;
@@ -983,6 +993,13 @@ protected:
     int32_t m_nAngerAddPercent = 0;
     int32_t m_nAngerAddAbsolute = 0;
     uint32_t m_dwAttackCDEnd = 0;            // level frames
+    // SkillRowOf's last answer; version 0 is no version of the table, so it starts empty.
+    struct SkillRowMemo {
+        int32_t skill = 0;
+        const SkillBase* row = nullptr;
+        uint64_t version = 0;
+    };
+    SkillRowMemo m_skillRowMemo;
     uint32_t m_dwUltimateEnd = 0;            // level frames
     bool m_bOnRoute = false;
 

@@ -113,6 +113,13 @@ bool InterfaceBaseCharacter::IsAllySide(int32_t a, int32_t b) {
     return a == b || (a == 2 && b == 0) || (a == 3 && b == 1);
 }
 
+const SkillBase* InterfaceBaseCharacter::SkillRowOf(int32_t skill) {
+    const uint64_t version = CConfigData::GetSkillTableVersion();
+    if (m_skillRowMemo.version != version || m_skillRowMemo.skill != skill)
+        m_skillRowMemo = SkillRowMemo{skill, g_Config.GetSkillBase(skill), version};
+    return m_skillRowMemo.row;
+}
+
 bool InterfaceBaseCharacter::CanBeTarget(uint32_t attacker, int32_t skill, bool ignoreDeath, int32_t kind) {
     if (!m_bEnable) return false;
     if (!ignoreDeath) {
@@ -123,7 +130,7 @@ bool InterfaceBaseCharacter::CanBeTarget(uint32_t attacker, int32_t skill, bool 
     if (kind == kSourceEffect && source && IsAllySide(source->GetSide(), m_nSide)) return false;
     if (m_bBuild && source && source->HasColor(Color::kFightsUnitsOnly)) return false;
 
-    const SkillBase* row = g_Config.GetSkillBase(skill);
+    const SkillBase* row = SkillRowOf(skill);
     const int32_t skillKind = row ? row->m_kind : 0;
     if ((m_dwAntiBuffFlag & kAntiBuffEffects) != 0 && skillKind != SkillKind::kPassive && kind == kSourceBuffEffect)
         return false;
@@ -161,7 +168,7 @@ bool InterfaceBaseCharacter::IsCharInRange(uint32_t id) {
     InterfaceBaseCharacter* unit = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(id) : nullptr;
     const int32_t skill = m_bComboAttacking ? m_nComboSkill : m_nAttackSkill;
     if (!unit || !unit->CanBeTarget(m_dwID, skill, false, 0)) return false;
-    const SkillBase* row = g_Config.GetSkillBase(skill);
+    const SkillBase* row = SkillRowOf(skill);
     return row != nullptr && IsTargetInRangeForSkill(this, unit, AttackRangeData::FromSkill(*row));
 }
 

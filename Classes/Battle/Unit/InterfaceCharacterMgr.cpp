@@ -8,6 +8,7 @@
 #include "AlertRange.h"
 #include "BattleHelpers.h"
 #include "BattleSide.h"
+#include "BehaviorTreePool.h"
 #include "CharacterColorBits.h"
 #include "ConstConfig.h"
 #include "InterfaceBaseCharacter.h"
@@ -35,7 +36,7 @@ int64_t SquaredDistance(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
 
 } // namespace
 
-InterfaceCharacterMgr::InterfaceCharacterMgr() = default;
+InterfaceCharacterMgr::InterfaceCharacterMgr() : m_treePool(std::make_shared<BehaviorTreePool>()) {}
 
 InterfaceCharacterMgr::~InterfaceCharacterMgr() = default;
 

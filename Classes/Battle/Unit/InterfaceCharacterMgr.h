@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ScratchVectorStack.h"
 
+class BehaviorTreePool;
 class InterfaceBaseCharacter;
 struct ArmyConfigData;
 struct BaseConfigData;
@@ -64,6 +66,8 @@ public:
     };
 
     InterfaceCharacterMgr();
+    // Where this manager's units take their behaviour trees from and give them back to.
+    BehaviorTreePool& GetTreePool() const { return *m_treePool; }
     InterfaceCharacterMgr(const InterfaceCharacterMgr&) = delete;
     InterfaceCharacterMgr& operator=(const InterfaceCharacterMgr&) = delete;
 
@@ -376,4 +380,6 @@ protected:
     // Target lists of link-skill hits, and id lists of the per-frame walks.
     ScratchVectorStack<InterfaceBaseCharacter*> m_targetScratch;
     ScratchVectorStack<uint32_t> m_idScratch;
+    // Behaviour trees of units that left, kept for the units born later (wave troops).
+    std::shared_ptr<BehaviorTreePool> m_treePool;
 };

@@ -142,6 +142,30 @@ TEST_F(CharacterTargetingTest, CanBeTargetInItsOrder)
     (void)ally;
 }
 
+TEST_F(CharacterTargetingTest, SkillRowsFollowTheSkillAskedForAndEveryChangeOfTheTable)
+{
+    Unit(1, 1, {500, 300});
+    FakeCharacter& t = Unit(10, 0, {-50, 300});
+    world->map.battleFieldFromCamera = true; // t stands outside the field: only kind 6 reaches it
+    auto put = [](int id, int kind) {
+        SkillBase row;
+        row.m_id = id;
+        row.m_kind = kind;
+        g_Config.PutSkillBase(row);
+    };
+    EXPECT_FALSE(t.CanBeTarget(1, 3010, false, 2)) << "no row";
+    put(3010, 6);
+    EXPECT_TRUE(t.CanBeTarget(1, 3010, false, 2)) << "row added after a miss";
+    put(3011, 2);
+    EXPECT_FALSE(t.CanBeTarget(1, 3011, false, 2)) << "another skill";
+    EXPECT_TRUE(t.CanBeTarget(1, 3010, false, 2)) << "back to the first skill";
+    put(3010, 2);
+    EXPECT_FALSE(t.CanBeTarget(1, 3010, false, 2)) << "row replaced";
+    put(3010, 6);
+    g_Config.Reset();
+    EXPECT_FALSE(t.CanBeTarget(1, 3010, false, 2)) << "table emptied";
+}
+
 TEST_F(CharacterTargetingTest, RangeTests)
 {
     FakeCharacter& caster = Unit(1, 0, {500, 300});

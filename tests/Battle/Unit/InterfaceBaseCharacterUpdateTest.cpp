@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BehaviorTreePool.h"
+
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,7 @@ private:
             return PX::AI::BehaviorTree::kSuccess;
         }
         void OnTerminate(const PX::AnyData&) override {}
+        void Reset() override {}
 
     private:
         CountingLeaf& m_leaf;
@@ -527,6 +530,29 @@ TEST_F(CharacterUpdateTest, TreesBuiltBeforeAReloadKeepRunning)
     unit.UpdateBehavior();
     ASSERT_EQ(unit.actions.size(), 1u);
     EXPECT_EQ(unit.actions[0].action, 5);
+}
+
+TEST_F(CharacterUpdateTest, TreeOfAUnitThatWentIsKeptAndRunsForTheNextUnitOfItsDesign)
+{
+    AddDesign(g_behaviorMgr, "attack", {Sequence({Action("Attack")})});
+    BehaviorTreePool& pool = world.map.charMgr.GetTreePool();
+    world.AddUnit(7).AddBehaviorTree("attack");
+    EXPECT_EQ(pool.KeptCount("attack"), 0u);
+    world.DestroyUnit(7);
+    EXPECT_EQ(pool.KeptCount("attack"), 1u);
+
+    FakeCharacter& next = world.AddUnit(8);
+    next.AddBehaviorTree("attack");
+    EXPECT_EQ(pool.KeptCount("attack"), 0u);
+    next.UpdateBehavior();
+    ASSERT_EQ(next.actions.size(), 1u);
+    EXPECT_EQ(next.actions[0].action, 5);
+
+    // Replacing a slot's tree gives the old one back too; a reload of the designs drops it.
+    next.AddBehaviorTree("nope");
+    EXPECT_EQ(pool.KeptCount("attack"), 1u);
+    g_behaviorMgr.Clear();
+    EXPECT_EQ(pool.KeptCount("attack"), 0u);
 }
 
 TEST_F(CharacterUpdateTest, PendingActionIsPerformedOnceWithItsFlags)
