@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
 #include <new>
 #include <string>
@@ -129,7 +130,19 @@ bool LoadData()
     return ok;
 }
 
-// Runs one battle of the record and waits for its result.
+// Processor time of the process less that of the calling thread: the runner's worker's time
+// while the bench thread only waits.
+double WorkerCpuSeconds()
+{
+    timespec process{};
+    timespec self{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &self);
+    return double(process.tv_sec - self.tv_sec) + double(process.tv_nsec - self.tv_nsec) * 1e-9;
+}
+
+// Runs one battle of the record and waits for its result (polling, so that the waiting thread
+// takes next to no processor time from the worker).
 BattleResult RunOne(const BattleAsynStruct& record)
 {
     BattleResult out;
@@ -143,7 +156,7 @@ BattleResult RunOne(const BattleAsynStruct& record)
     runner->PushSingleTask(std::move(task));
     while (!done)
         if (runner->GetResult() == 0)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
     return out;
 }
 
@@ -166,6 +179,7 @@ void BM_SampleBattle(benchmark::State& state)
     int64_t stepAllocations = 0;
     uint64_t countedSteps = 0;
 
+    double workerCpu = 0;
     uint64_t frames = 0;
     uint64_t steps = 0;
     int64_t battles = 0;
@@ -177,9 +191,11 @@ void BM_SampleBattle(benchmark::State& state)
         const int64_t allocationsBefore = g_allocations.load();
         std::fill(byFrame.begin(), byFrame.end(), 0u);
         g_countByStep.store(true);
+        const double cpuStart = WorkerCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const BattleResult result = RunOne(record);
         const auto end = std::chrono::steady_clock::now();
+        workerCpu += WorkerCpuSeconds() - cpuStart;
         g_countByStep.store(false);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         // The last step's frame also holds the result's and the clean-up's allocations.
@@ -193,6 +209,8 @@ void BM_SampleBattle(benchmark::State& state)
         peakAboveIdle = std::max(peakAboveIdle, g_peakBytes.load() - idleBytes);
         ++battles;
     }
+    // The worker's own processor time (the process's less the waiting bench thread's), per battle.
+    state.counters["worker_cpu_ms_per_battle"] = 1000.0 * workerCpu / double(battles > 0 ? battles : 1);
     state.counters["level_frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
     state.counters["battles_per_s"] = benchmark::Counter(double(battles), benchmark::Counter::kIsRate);
