@@ -24,6 +24,18 @@ public:
     // Back to the state its node gave it when it made it, so that a kept tree can run again as
     // a freshly built one.
     virtual void Reset() = 0;
+
+    // False for a task whose OnInit and OnTerminate do nothing, so that the behaviour driving
+    // it can skip two virtual calls on every update of a leaf.
+    bool HasStartEndHooks() const { return m_hasStartEndHooks; }
+
+protected:
+    Task() = default;
+    // For a task kind whose OnInit and OnTerminate are empty and stay so in every subclass.
+    explicit Task(bool hasStartEndHooks) : m_hasStartEndHooks(hasStartEndHooks) {}
+
+private:
+    bool m_hasStartEndHooks = true;
 };
 
 } // namespace BehaviorTree
