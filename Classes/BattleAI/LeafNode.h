@@ -35,7 +35,7 @@ template <typename Word>
 class LeafTask : public Task {
 public:
     // Every word's task is final and keeps the empty hooks below, so its behaviour skips them.
-    explicit LeafTask(BTNode* node) : Task(false), m_node(node) {}
+    explicit LeafTask(BTNode* node) : Task(false, false), m_node(node) {}
 
     void OnInit(const AnyData&) override {}
     int OnUpdate(const AnyData& input, AnyData&) override

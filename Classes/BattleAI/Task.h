@@ -25,17 +25,19 @@ public:
     // a freshly built one.
     virtual void Reset() = 0;
 
-    // False for a task whose OnInit and OnTerminate do nothing, so that the behaviour driving
-    // it can skip two virtual calls on every update of a leaf.
-    bool HasStartEndHooks() const { return m_hasStartEndHooks; }
+    // False for a task whose OnInit (or OnTerminate) does nothing, so that the behaviour
+    // driving it can skip a virtual call on every update.
+    bool HasStartHook() const { return m_hasStartHook; }
+    bool HasEndHook() const { return m_hasEndHook; }
 
 protected:
     Task() = default;
-    // For a task kind whose OnInit and OnTerminate are empty and stay so in every subclass.
-    explicit Task(bool hasStartEndHooks) : m_hasStartEndHooks(hasStartEndHooks) {}
+    // For a task kind whose OnInit or OnTerminate is empty and stays so in every subclass.
+    Task(bool hasStartHook, bool hasEndHook) : m_hasStartHook(hasStartHook), m_hasEndHook(hasEndHook) {}
 
 private:
-    bool m_hasStartEndHooks = true;
+    bool m_hasStartHook = true;
+    bool m_hasEndHook = true;
 };
 
 } // namespace BehaviorTree
