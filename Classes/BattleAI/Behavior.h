@@ -54,11 +54,12 @@ public:
     {
         if (m_task == nullptr)
             return kFailure;
-        if (m_status == kNotStarted)
+        if (m_status == kNotStarted && m_task->HasStartHook())
             m_task->OnInit(input);
         const int result = m_task->OnUpdate(input, output);
         if (result != kRunning) {
-            m_task->OnTerminate(input);
+            if (m_task->HasEndHook())
+                m_task->OnTerminate(input);
             m_status = kNotStarted;
         } else {
             m_status = kRunning;

@@ -9,7 +9,8 @@ Task* CompositeNode_Parallel::CreateTask()
     return CachedTask([this] { return new ParallelTask(this); });
 }
 
-ParallelTask::ParallelTask(CompositeNode* node) : m_node(node)
+// OnTerminate is empty: the behaviour skips it.
+ParallelTask::ParallelTask(CompositeNode* node) : Task(true, false), m_node(node)
 {
     const int count = node->GetChildCount();
     m_behaviors.reserve(size_t(count));

@@ -19,7 +19,8 @@ public:
 
 class SelectorTask : public Task {
 public:
-    explicit SelectorTask(CompositeNode* node) : m_node(node) {}
+    // OnInit is empty here and in every subclass: the behaviour skips it.
+    explicit SelectorTask(CompositeNode* node) : Task(false, true), m_node(node) {}
 
     void OnInit(const AnyData& input) override;
     int OnUpdate(const AnyData& input, AnyData& output) override;

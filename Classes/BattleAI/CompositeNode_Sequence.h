@@ -18,7 +18,8 @@ public:
 
 class SequenceTask : public Task {
 public:
-    explicit SequenceTask(CompositeNode* node) : m_node(node) {}
+    // OnInit is empty here and in every subclass: the behaviour skips it.
+    explicit SequenceTask(CompositeNode* node) : Task(false, true), m_node(node) {}
 
     void OnInit(const AnyData& input) override;
     // No children: failure. Otherwise the installed child (child 0 when none is) is updated;

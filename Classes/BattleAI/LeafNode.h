@@ -34,7 +34,8 @@ inline int ResultOf(bool answer)
 template <typename Word>
 class LeafTask : public Task {
 public:
-    explicit LeafTask(BTNode* node) : m_node(node) {}
+    // Every word's task is final and keeps the empty hooks below, so its behaviour skips them.
+    explicit LeafTask(BTNode* node) : Task(false, false), m_node(node) {}
 
     void OnInit(const AnyData&) override {}
     int OnUpdate(const AnyData& input, AnyData&) override

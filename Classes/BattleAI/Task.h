@@ -24,6 +24,20 @@ public:
     // Back to the state its node gave it when it made it, so that a kept tree can run again as
     // a freshly built one.
     virtual void Reset() = 0;
+
+    // False for a task whose OnInit (or OnTerminate) does nothing, so that the behaviour
+    // driving it can skip a virtual call on every update.
+    bool HasStartHook() const { return m_hasStartHook; }
+    bool HasEndHook() const { return m_hasEndHook; }
+
+protected:
+    Task() = default;
+    // For a task kind whose OnInit or OnTerminate is empty and stays so in every subclass.
+    Task(bool hasStartHook, bool hasEndHook) : m_hasStartHook(hasStartHook), m_hasEndHook(hasEndHook) {}
+
+private:
+    bool m_hasStartHook = true;
+    bool m_hasEndHook = true;
 };
 
 } // namespace BehaviorTree

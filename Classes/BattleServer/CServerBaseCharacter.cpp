@@ -18,6 +18,7 @@ void CServerBaseCharacter::SetPtrServerGameMap(CServerGameMap* map)
     if (map == nullptr)
         return;
     m_map = map;
+    SetStepMap(map);
     SetManagers(map->GetFitCharMgr(), map->GetFitMagicSpriteMgr(), map->GetFitBuffMgr(), map->GetFitCamera(),
                 map->GetDamageMgr());
 }

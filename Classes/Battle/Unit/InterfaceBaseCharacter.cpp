@@ -39,7 +39,7 @@ void InterfaceBaseCharacter::UpdateAnimator(int32_t speed, bool skip, int32_t fr
 void InterfaceBaseCharacter::UpdatePosition() {
     if (!m_pAnimator) return;
     NPoint window;
-    if (InterfaceGameMap* map = GetFitGameMap()) window = map->GetWndPos();
+    if (InterfaceGameMap* map = StepMap()) window = map->GetWndPos();
     m_pAnimator->SetPosition(NPoint(m_nX + m_ptFloatOffset.x - window.x,
                                     m_nY + m_ptFloatOffset.y - window.y));
 }
@@ -117,7 +117,7 @@ void InterfaceBaseCharacter::SetManagers(InterfaceCharacterMgr* charMgr,
 // ---- Vocabulary slots that read this record ---------------------------------------------
 
 bool InterfaceBaseCharacter::IsCDing() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     return map != nullptr && map->GetMapLevelFrames() < m_dwAttackCDEnd;
 }
 
@@ -145,7 +145,7 @@ bool InterfaceBaseCharacter::IsDisordering() {
 }
 
 bool InterfaceBaseCharacter::IsMaskByHeiPing() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     return map != nullptr && map->IsHeiPing();
 }
 
@@ -464,7 +464,7 @@ void InterfaceBaseCharacter::EnterDeadState() {
 }
 
 void InterfaceBaseCharacter::ReportWaveAndSpecialDeath() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!map) return;
 
     const int32_t wave = m_nOriginalSide == 1 ? m_nBelongWaveIndex
@@ -507,7 +507,7 @@ void InterfaceBaseCharacter::OnHpEmpty() {
 // ---- Per-frame update -------------------------------------------------------------------
 
 void InterfaceBaseCharacter::UpdateActionRunning() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!map) return;
 
     // 1. Black-screen gating.
@@ -620,7 +620,7 @@ void InterfaceBaseCharacter::DealShunYiBack() {
 
 void InterfaceBaseCharacter::UpdateHeiPing() {
     if (m_bDead && !m_bBuild) return;
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const int32_t slow = map ? map->GetSlowSpeed() : 0;
     UpdateAnimator(m_nAnimSpeedOffset - slow, false, m_nSkipIdleFrames);
     m_nSkipIdleFrames = 1;
@@ -653,7 +653,7 @@ void InterfaceBaseCharacter::StepFloating() {
 }
 
 void InterfaceBaseCharacter::UpdateBehavior() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const uint32_t levelFrame = map ? map->GetMapLevelFrames() : 0;
 
     switch (m_nState) {
@@ -779,7 +779,7 @@ void InterfaceBaseCharacter::ClearFrameHitMarks() {
 }
 
 void InterfaceBaseCharacter::RunBehaviorTree() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const bool autoFight = m_nOriginalSide == 0 && m_bHero && m_AutoFightTree.root &&
                            map != nullptr && (map->IsPVPBattle() || map->IsAutoFight());
     BehaviorSlot& slot = autoFight ? m_AutoFightTree : m_NormalTree;
@@ -829,5 +829,5 @@ void InterfaceBaseCharacter::AddBehaviorTree_AutoFight(const std::string& treeNa
 }
 
 void InterfaceBaseCharacter::SaveToFile(const std::string& text) {
-    if (InterfaceGameMap* map = GetFitGameMap()) map->SaveToFile(text);
+    if (InterfaceGameMap* map = StepMap()) map->SaveToFile(text);
 }

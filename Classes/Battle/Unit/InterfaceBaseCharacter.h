@@ -161,6 +161,9 @@ public:
 
     // Map, blocks and presentation.
     virtual InterfaceGameMap* GetFitGameMap() = 0;
+    // GetFitGameMap without the virtual call once a derived unit stored the map it answers
+    // (SetStepMap); the unit's own per-frame steps ask through this.
+    InterfaceGameMap* StepMap() { return m_pStepMap != nullptr ? m_pStepMap : GetFitGameMap(); }
     virtual void SetRealBlockXY(uint8_t bx, uint8_t by);
     virtual void PostResetPosition();
     virtual void SetVisible(bool visible);
@@ -696,6 +699,10 @@ public:
     void SetAttackCDEndFrame(uint32_t frame) { m_dwAttackCDEnd = frame; }
 
 protected:
+    // For a derived unit whose GetFitGameMap answers a stored map: it gives the same map here
+    // whenever that map changes.
+    void SetStepMap(InterfaceGameMap* map) { m_pStepMap = map; }
+
     // One behaviour slot: the tree built for it and the runtime that drives its root, and the
     // pool the tree goes back to when the slot lets it go (none for a tree handed in).
     struct BehaviorSlot {
@@ -971,6 +978,7 @@ protected:
     InterfaceBuffManager* m_pBuffMgr = nullptr;
     InterfaceCamera* m_pCamera = nullptr;
     InterfaceDamageManager* m_pDamageMgr = nullptr;
+    InterfaceGameMap* m_pStepMap = nullptr; // see SetStepMap
 
     // ---- Figures ---------------------------------------------------------------------------
     int32_t m_nCamp = 0;

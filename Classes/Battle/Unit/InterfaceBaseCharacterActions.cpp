@@ -114,7 +114,7 @@ int32_t InterfaceBaseCharacter::DecideAttackAction(int32_t action, int32_t& comb
     }
     if (m_nMaxCombo <= 0) return action;
 
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (map == nullptr) return action;
     int64_t chance = static_cast<int64_t>(GCONST.LIANJIRATE) + m_nBuffHappenRate;
     if (HasColor(Color::kSoulCombo) && m_pBuffMgr) chance += m_pBuffMgr->GetZhanHunLianJiRate(this);
@@ -227,7 +227,7 @@ int32_t InterfaceBaseCharacter::DoAction(int32_t action, bool flag, bool force) 
 }
 
 void InterfaceBaseCharacter::AfterDoAction(int32_t action) {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (map == nullptr) return;
     const uint32_t now = map->GetMapLevelFrames();
     const bool attack = action == ActionNumber::kAttack;
@@ -252,7 +252,7 @@ void InterfaceBaseCharacter::AfterDoAction(int32_t action) {
 bool InterfaceBaseCharacter::CanDoAttack() {
     if (m_bDead || m_bComboDead || IsCDing()) return false;
     if (!m_bMelee && !m_bStayAttacked && m_dwBelongGroup == 0) {
-        InterfaceGameMap* map = GetFitGameMap();
+        InterfaceGameMap* map = StepMap();
         if (map && map->IsAttackBlock(m_nSide, m_bGroupHeader, m_byBlockX, m_byBlockY)) return false;
     }
     return CanDoAction(ActionNumber::kAttack);
@@ -315,7 +315,7 @@ void InterfaceBaseCharacter::SetHitedByRepel(bool flag, uint32_t attacker, int32
             m_ptRepelToGo.x = m_ptRepelDone.x + (left + 1 - m_nX);
         }
     }
-    if (InterfaceGameMap* map = GetFitGameMap()) {
+    if (InterfaceGameMap* map = StepMap()) {
         const int32_t lane = map->GetCloseRoadLine(m_nSide, NPoint(m_nX, m_nY));
         if (lane > 0) m_nPosLine = lane;
         const NPoint lanePoint = map->GetCloseRoadPos(m_nSide, m_nPosLine, m_nX);
@@ -406,7 +406,7 @@ void InterfaceBaseCharacter::DealRepelingMove() {
 void InterfaceBaseCharacter::DealRepelingPos(int32_t step) {
     m_ptRepelDone.x += step;
     m_nX += step;
-    if (InterfaceGameMap* map = GetFitGameMap()) {
+    if (InterfaceGameMap* map = StepMap()) {
         // Off the road there is no lane to snap to; the push then keeps its own line.
         const NPoint lanePoint = map->GetCloseRoadPos(m_nSide, m_nPosLine, m_nX);
         if (!(lanePoint == NPoint())) {

@@ -58,7 +58,7 @@ int64_t InterfaceBaseCharacter::ChangeHp(int64_t delta) {
     if (m_bHero && newPercent < oldPercent)
         ChangeAnger(ClampToInt((oldPercent - newPercent) * GCONST.ANGERADDBYHP), true);
 
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const Wide threshold = GCONST.BAOYIHPPERCENT;
     if (map && m_bHero && m_nOriginalSide == 0 && !m_bBaoYiDone && oldPercent >= threshold &&
         threshold > newPercent) {
@@ -84,7 +84,7 @@ void InterfaceBaseCharacter::ChangeAnger(int32_t delta, bool lucky) {
     int64_t gain = delta;
     // Only a lucky gain asks whether luck happens: the question draws from the map's stream.
     if (lucky && delta > 0) {
-        InterfaceGameMap* map = GetFitGameMap();
+        InterfaceGameMap* map = StepMap();
         if (map && map->CanLuckyHappen(m_nOriginalSide)) gain *= 2;
     }
     const int64_t anger = std::max<int64_t>(0, std::min<int64_t>(int64_t(m_nAnger) + gain, m_nAngerMax));
@@ -98,7 +98,7 @@ void InterfaceBaseCharacter::ChangeAnger(int32_t delta, bool lucky) {
 // The fraction carries into whole tenths only above 10000: a remainder of exactly 10000 waits
 // for the next recovery.
 void InterfaceBaseCharacter::RecoverAnger() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!map) return;
     const uint32_t level = map->GetMapLevelFrames();
     if (int64_t(level) < int64_t(m_dwLastAngerRecoverFrame) + 3) return;
@@ -144,7 +144,7 @@ bool InterfaceBaseCharacter::CanUseSuperByAi() {
 
 bool InterfaceBaseCharacter::DoSuper() {
     DoAction(ActionNumber::kUltimate, false, false);
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (m_pCharMgr)
         m_pCharMgr->SetSuperCooldownframe(m_nOriginalSide,
                                           FrameAfter(map ? map->GetMapLevelFrames() : 0u, GCONST.SUPERSKILLCD));
@@ -162,14 +162,14 @@ bool InterfaceBaseCharacter::DoSkill() {
 }
 
 bool InterfaceBaseCharacter::LevelSuccess() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     return map != nullptr && map->IsLogicLevelEnd();
 }
 
 // A dead unit keeps its death: an action would take it out of the dead state.
 bool InterfaceBaseCharacter::DoSuccess() {
     if (IsLogicDead()) return true;
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const int result = map ? map->GetLevelResult() : 0;
     const bool sideWon = (m_nOriginalSide == 0 && result == 0) || (m_nOriginalSide == 1 && result != 0);
     const int32_t action = m_bHero && sideWon ? ActionNumber::kWin : ActionNumber::kIdle;
@@ -180,7 +180,7 @@ bool InterfaceBaseCharacter::DoSuccess() {
 // ---- Black screen -----------------------------------------------------------------------------
 
 void InterfaceBaseCharacter::OnHeiPing() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!map) return;
     const uint32_t now = map->GetMapLogicFrames();
     uint32_t end = FrameAfter(now, GCONST.HEIPINGTIME);
@@ -213,14 +213,14 @@ void InterfaceBaseCharacter::SetHighLightByLinkSkill(bool on) {
 }
 
 void InterfaceBaseCharacter::RecoverHeiPing() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!m_bHeiPing || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
     m_bHeiPing = false;
     if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
 }
 
 void InterfaceBaseCharacter::RecoverHighlight() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!m_bHighlight || !map || map->GetMapLogicFrames() <= m_dwHeiPingLogicFrame) return;
     m_bHighlight = false;
     if (m_pCharMgr) m_pCharMgr->MoveCharToCharLayer(this);
@@ -235,7 +235,7 @@ void InterfaceBaseCharacter::RecoverHighlightByHighLight() {
 // Mound delete frames are level frames, as the mound's other deadlines: the logic frame runs
 // ahead of the level frame, and a mound given it would go at once.
 void InterfaceBaseCharacter::OnReliveFinish() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     m_dwMoundDeleteFrame = map ? map->GetMapLevelFrames() : 0;
 }
 

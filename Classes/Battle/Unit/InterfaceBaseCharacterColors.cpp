@@ -246,7 +246,7 @@ void InterfaceBaseCharacter::SetShowForceAttack(bool show) {
     }
     m_bHasShowForceAttack = true;
     if (m_pCharMgr) m_pCharMgr->AddForceAttackArray(m_dwID);
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const int64_t end = int64_t(map ? map->GetMapLevelFrames() : 0u) + GCONST.FORCEATTACKFRAMES;
     m_dwForceAttackEndFrame = static_cast<uint32_t>(std::clamp<int64_t>(end, 0, UINT32_MAX));
 

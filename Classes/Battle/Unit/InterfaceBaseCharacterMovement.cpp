@@ -42,7 +42,7 @@ int32_t SquaredDistance(int32_t dx, int32_t dy) {
 } // namespace
 
 int32_t InterfaceBaseCharacter::GetMoveSpeed() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const int64_t slow = map ? map->GetSlowSpeed() : 0;
     const int64_t speed = static_cast<int64_t>(m_nMoveSpeed) * (10000 - slow) / 10000;
     // A slowdown past 10000 would walk units backward.
@@ -52,7 +52,7 @@ int32_t InterfaceBaseCharacter::GetMoveSpeed() {
 // ---- Walking ------------------------------------------------------------------------------
 
 bool InterfaceBaseCharacter::DealMoveTo() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const uint32_t now = map ? map->GetMapLevelFrames() : 0;
     if (IsLiangChe()) {
         const int64_t cycle = static_cast<int64_t>(GCONST.LIANGCHEMOVEFRAMES) + GCONST.LIANGCHESTAYFRAMES;
@@ -91,7 +91,7 @@ bool InterfaceBaseCharacter::MoveRoute() {
         else if (m_nMoveToX < m_nX) m_CurAction.m_byDir = 1;
         SetBodyFlipX(m_CurAction.m_byDir == 1);
     }
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const int32_t speed = GetMoveSpeed();
     const int32_t dx = m_nMoveToX - m_nX;
     const int32_t dy = m_nMoveToY - m_nY;
@@ -118,7 +118,7 @@ bool InterfaceBaseCharacter::MoveRoute() {
 // ---- The next lane point ------------------------------------------------------------------
 
 bool InterfaceBaseCharacter::FindPath() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!map) return false;
     const RoadLineNode* zone = map->GetNextRoadZone(m_nSide, NPoint(m_nX, m_nY));
     // A range line closes the road.
@@ -151,7 +151,7 @@ bool InterfaceBaseCharacter::FindPath() {
 }
 
 bool InterfaceBaseCharacter::MoveToLanePointFrom(const RoadLineNode* zone, bool reverse) {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!map || !zone) return false;
     const int32_t walkSide = reverse ? ReverseSide(m_nSide) : m_nSide;
     const bool right = WalksRight(walkSide);
@@ -192,7 +192,7 @@ bool InterfaceBaseCharacter::CanDoMove() {
         if (!enemyLives) return false;
     }
     if (IsLiangChe()) {
-        InterfaceGameMap* map = GetFitGameMap();
+        InterfaceGameMap* map = StepMap();
         const uint32_t now = map ? map->GetMapLevelFrames() : 0;
         if (m_dwLiangCheCycleStart < now) {
             const int64_t since = now - m_dwLiangCheCycleStart;
@@ -206,7 +206,7 @@ bool InterfaceBaseCharacter::CanDoMove() {
 // ---- Outside the battle -------------------------------------------------------------------
 
 bool InterfaceBaseCharacter::OutsideBattle() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (map && !map->IsInBattelField(m_nOriginalSide, m_nX, IsLiangChe())) return true;
     int64_t w = GCONST.WARNINGDISTANT;
     if (m_nRangeKind == AttackRangeData::kSquare) w = std::max<int64_t>(w, m_nRangeValue1);
@@ -221,7 +221,7 @@ bool InterfaceBaseCharacter::OutsideBattle() {
 // ---- Fear and chaos -----------------------------------------------------------------------
 
 void InterfaceBaseCharacter::SetRandomPointAround(int32_t& x, int32_t& y) {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (!map) {
         x = m_nX;
         y = m_nY;
@@ -234,7 +234,7 @@ void InterfaceBaseCharacter::SetRandomPointAround(int32_t& x, int32_t& y) {
 }
 
 bool InterfaceBaseCharacter::DoKongJu() {
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     if (m_nFearX == 0 && m_nFearY == 0) {
         const RoadLineNode* zone = map ? map->GetNextRoadZone(ReverseSide(m_nSide), NPoint(m_nX, m_nY)) : nullptr;
         if (zone) {
@@ -294,7 +294,7 @@ void InterfaceBaseCharacter::SetRealBlockXY(uint8_t bx, uint8_t by) {
 void InterfaceBaseCharacter::SetStayAttacked(bool stay) {
     if (m_bStayAttacked == stay) return;
     m_bStayAttacked = stay;
-    if (InterfaceGameMap* map = GetFitGameMap())
+    if (InterfaceGameMap* map = StepMap())
         map->AddMapBlock(m_nSide, m_bGroupHeader, m_byBlockX, m_byBlockY, stay ? 1 : -1, true);
 }
 

@@ -111,7 +111,7 @@ void InterfaceBaseCharacter::OnComboAttackFrame(int32_t index)
     if (NewFindTargetForAll(m_pCharMgr, this, m_nComboSkill, 0, kSourceSkill, targets, point, nullptr, m_nSide,
                             nullptr) != 1)
         return;
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const uint32_t levelFrame = map ? map->GetMapLevelFrames() : 0;
     int64_t total = 0;
     for (InterfaceBaseCharacter* target : targets) {
@@ -284,7 +284,7 @@ DamagetResult InterfaceBaseCharacter::OnEffectHitFrame(InterfaceBaseCharacter* t
     if (!row || !target)
         return result;
     const uint32_t id = target->GetID();
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const uint32_t levelFrame = map ? map->GetMapLevelFrames() : 0;
     if (Magic_Ref_s* cast = CastOf(show)) {
         auto mark = cast->comboTargets.find(id);

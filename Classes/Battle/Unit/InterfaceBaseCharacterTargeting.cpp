@@ -139,7 +139,7 @@ bool InterfaceBaseCharacter::CanBeTarget(uint32_t attacker, int32_t skill, bool 
         IsEnemySide(source->GetSide(), m_nSide))
         return false;
     if (skillKind == SkillKind::kPassive || skillKind == SkillKind::kAnywhere) return true;
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     return map == nullptr || map->IsInBattelField(m_nOriginalSide, m_nX, IsLiangChe());
 }
 
@@ -282,7 +282,7 @@ bool InterfaceBaseCharacter::OfflineFindEnemy() {
     const bool behind = (m_nOriginalSide == 0 && enemy->GetX() < m_nX) ||
                         (m_nOriginalSide == 1 && enemy->GetX() > m_nX);
     if (!behind) return false;
-    InterfaceGameMap* map = GetFitGameMap();
+    InterfaceGameMap* map = StepMap();
     const RoadLineNode* zone = map ? map->GetNextRoadZone(ReverseSide(m_nSide), NPoint(m_nX, m_nY)) : nullptr;
     if (!zone) return false;
     if (zone->id != m_nRoadZone) {
@@ -463,7 +463,7 @@ NPoint CentreOnRoad(const UnitList& out, InterfaceGameMap* map) {
 // A skill without targets aims along the caster's road: the farthest lane point, up to seven
 // cross lines ahead, that is still in range. False when none is.
 bool SearchAlongRoad(InterfaceBaseCharacter* caster, const AttackRangeData& range, NPoint& outPoint) {
-    InterfaceGameMap* casterMap = caster->GetFitGameMap();
+    InterfaceGameMap* casterMap = caster->StepMap();
     const RoadLineNode* zone =
         casterMap ? casterMap->GetNextRoadZone(caster->GetSide(), NPoint(caster->GetX(), caster->GetY())) : nullptr;
     bool found = false;
@@ -515,7 +515,7 @@ int32_t InterfaceBaseCharacter::NewFindTargetForAll(InterfaceCharacterMgr* mgr, 
     DropFirstBuilding(out);
 
     InterfaceGameMap* map = mgr->GetFitGameMap();
-    if (!map && caster) map = caster->GetFitGameMap();
+    if (!map && caster) map = caster->StepMap();
     // A negative count keeps every candidate.
     if (q.detailRule != SkillDetailRule::kKeepAll && q.count >= 0 && static_cast<int64_t>(out.size()) > q.count)
         CompareFindResult(q.detailRule, q.count, caster, out, map);

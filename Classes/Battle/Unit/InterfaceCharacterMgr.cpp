@@ -104,8 +104,8 @@ void InterfaceCharacterMgr::PXUpdate(bool headless)
     m_allHidden[0] = true;
     m_allHidden[1] = true;
     // Units of original sides 2 and 3 fight for a side but do not draw its front.
-    for (const auto& entry : m_characters) {
-        InterfaceBaseCharacter* unit = entry.second;
+    for (const StepEntry& entry : OrderedCharacters()) {
+        InterfaceBaseCharacter* unit = entry.unit;
         if (!unit || unit->IsDead())
             continue;
         const int side = unit->GetOriginalSide();
@@ -160,9 +160,7 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
 {
     // The units are taken before stepping: a unit created by a step (a summon, a script) waits
     // for the next frame, and one removed by a step is not touched again.
-    m_stepUnits.clear();
-    for (const auto& entry : m_characters)
-        m_stepUnits.push_back(StepEntry{entry.first, entry.second});
+    m_stepUnits = OrderedCharacters();
     const uint64_t version = m_registryVersion;
 
     for (const StepEntry& entry : m_stepUnits) {
@@ -200,6 +198,18 @@ void InterfaceCharacterMgr::DealPXCharacter(bool headless)
             if (entry.second)
                 entry.second->UpdateAnimator(-slow, false, 1);
     }
+}
+
+const std::vector<InterfaceCharacterMgr::StepEntry>& InterfaceCharacterMgr::OrderedCharacters()
+{
+    // The size check also catches a derived manager emptying the registry by itself.
+    if (m_orderedVersion != m_registryVersion || m_orderedUnits.size() != m_characters.size()) {
+        m_orderedUnits.clear();
+        for (const auto& entry : m_characters)
+            m_orderedUnits.push_back(StepEntry{entry.first, entry.second});
+        m_orderedVersion = m_registryVersion;
+    }
+    return m_orderedUnits;
 }
 
 InterfaceBaseCharacter* InterfaceCharacterMgr::StillRegistered(const StepEntry& entry, uint64_t version) const
@@ -249,9 +259,9 @@ void InterfaceCharacterMgr::DealCameraPosition()
             consider(hero, true);
     }
     if (!found)
-        for (const auto& entry : m_characters)
-            if (entry.second && !entry.second->IsBuild() && entry.second->GetSide() == 1)
-                consider(entry.second, false);
+        for (const StepEntry& entry : OrderedCharacters())
+            if (entry.unit && !entry.unit->IsBuild() && entry.unit->GetSide() == 1)
+                consider(entry.unit, false);
     if (!found)
         return;
 
@@ -400,9 +410,9 @@ InterfaceBaseCharacter* InterfaceCharacterMgr::FindPXGroupHeaderByID(uint32_t id
 
 InterfaceBaseCharacter* InterfaceCharacterMgr::GetBuildBySide(int side)
 {
-    for (const auto& entry : m_characters)
-        if (entry.second && entry.second->IsBuild() && entry.second->GetSide() == side)
-            return entry.second;
+    for (const StepEntry& entry : OrderedCharacters())
+        if (entry.unit && entry.unit->IsBuild() && entry.unit->GetSide() == side)
+            return entry.unit;
     return nullptr;
 }
 

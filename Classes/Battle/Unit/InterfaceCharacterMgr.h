@@ -340,6 +340,10 @@ protected:
     // The taken unit while it is still the registered one with its id, else null. The registry
     // version moves on with every registration and removal.
     InterfaceBaseCharacter* StillRegistered(const StepEntry& entry, uint64_t version) const;
+    // The registered units in id order, as a walk of m_characters gives them, kept in a flat
+    // list so that the per-frame walks skip the tree steps. Rebuilt on the first call after
+    // the registry changed; a walk whose body may register or remove units must copy it first.
+    const std::vector<StepEntry>& OrderedCharacters();
 
     // ======== Per-battle state. ========
     int32_t m_autoId = 0;
@@ -377,6 +381,9 @@ protected:
     std::vector<uint32_t> m_stepIds;
     std::vector<StepEntry> m_stepUnits;
     uint64_t m_registryVersion = 0;
+    // The flat registry list and the registry version it was built at.
+    std::vector<StepEntry> m_orderedUnits;
+    uint64_t m_orderedVersion = UINT64_MAX;
     // Target lists of link-skill hits, and id lists of the per-frame walks.
     ScratchVectorStack<InterfaceBaseCharacter*> m_targetScratch;
     ScratchVectorStack<uint32_t> m_idScratch;

@@ -241,6 +241,29 @@ TEST_F(CharacterMgrTest, DeadForcedTargetIsForgottenAndTheFrontFallsBackToTheLef
     EXPECT_EQ(world.mgr.GetSideFrontX(1), CellX(12));
 }
 
+// The walks between frames see every registration and removal made since the last walk.
+TEST_F(CharacterMgrTest, FrontsAndBuildingsFollowUnitsAddedAndRemovedBetweenFrames)
+{
+    UnitAt(1001, 0, 3, 5);
+    FakeCharacter& ahead = UnitAt(1002, 0, 7, 5);
+    FakeCharacter& tower = UnitAt(1003, 1, 30, 5);
+    tower.SetBuild(true);
+    world.mgr.PXUpdate(true);
+    EXPECT_EQ(world.mgr.GetFrontID(0), ahead.GetID());
+    EXPECT_EQ(world.mgr.GetBuildBySide(1), &tower);
+
+    world.mgr.Forget(ahead.GetID());
+    world.mgr.Forget(tower.GetID());
+    world.mgr.PXUpdate(true);
+    EXPECT_EQ(world.mgr.GetFrontID(0), 1001u);
+    EXPECT_EQ(world.mgr.GetBuildBySide(1), nullptr);
+
+    FakeCharacter& newcomer = UnitAt(1004, 0, 9, 5);
+    world.mgr.PXUpdate(true);
+    EXPECT_EQ(world.mgr.GetFrontID(0), newcomer.GetID());
+    EXPECT_EQ(world.mgr.GetFrontX(0), CellX(9));
+}
+
 TEST_F(CharacterMgrTest, OnlyQuorHideEnemyNeedsALivingUnitAndAllOfThemHidden)
 {
     FakeCharacter& a = UnitAt(1001, 1, 10, 5);
