@@ -70,9 +70,17 @@ public:
         // 2. The clock.
         m_accumulated += speed / 1000;
         if (m_accumulated >= m_unitsPerFrame) {
-            const int64_t frame = int64_t(m_currentFrame) + m_accumulated / kUnitsPerFrame;
-            m_currentFrame = frame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frame);
-            m_accumulated %= kUnitsPerFrame;
+            if (m_accumulated >= kUnitsPerFrame && m_accumulated < 2 * kUnitsPerFrame) {
+                // One frame this step, the case at normal speed: the same as below without the
+                // two 64-bit divisions.
+                if (m_currentFrame < INT32_MAX)
+                    ++m_currentFrame;
+                m_accumulated -= kUnitsPerFrame;
+            } else {
+                const int64_t frame = int64_t(m_currentFrame) + m_accumulated / kUnitsPerFrame;
+                m_currentFrame = frame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frame);
+                m_accumulated %= kUnitsPerFrame;
+            }
         }
     }
 
