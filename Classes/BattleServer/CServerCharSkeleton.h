@@ -51,11 +51,11 @@ public:
     bool setReliveAnimation();
 
     // UpdateAnimation without its virtual call (every unit steps every frame): update is final
-    // here and does what the base's does.
+    // here and does what the base's does, which is StepTimeline at the step's speed.
     void StepAnimation(int32_t speed)
     {
         PrepareStep(speed);
-        update(GetStepTime(), GetStepSpeed());
+        StepTimelineAtStepSpeed();
     }
     void update(float dt, int32_t speed) final { StepTimeline(dt, speed); }
 

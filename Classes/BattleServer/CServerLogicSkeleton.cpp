@@ -60,6 +60,7 @@ void CServerLogicSkeleton::WorkOutStep(int32_t speed, uint8_t fps)
     const double frameTime = fps > 0 ? 1.0 / fps : 0.0;
     m_dt = static_cast<float>(double(timelineSpeed) * frameTime / 10000.0);
     m_dtTimelineSpeed = timelineSpeed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(timelineSpeed);
+    m_dtUnits = m_dtTimelineSpeed / 1000;
     m_dtSpeedIn = speed;
     m_dtFps = fps;
     m_dtValid = true;

@@ -73,6 +73,14 @@ protected:
     }
     float GetStepTime() const { return m_dt; }
     int32_t GetStepSpeed() const { return m_dtTimelineSpeed; }
+    // StepTimeline(GetStepTime(), GetStepSpeed()) with the speed's division done once per
+    // change of speed instead of every step.
+    void StepTimelineAtStepSpeed()
+    {
+        if (!m_proxy || m_dt < 0)
+            return;
+        m_proxy->StepByUnits(m_dtUnits);
+    }
     // What update does here (for a derived class whose update is final).
     void StepTimeline(float dt, int32_t speed)
     {
@@ -95,6 +103,7 @@ private:
     // out for.
     float m_dt = 0.0f;
     int32_t m_dtTimelineSpeed = 0;
+    int32_t m_dtUnits = 0; // m_dtTimelineSpeed / 1000
     int32_t m_dtSpeedIn = 0;
     uint8_t m_dtFps = 0;
     bool m_dtValid = false;

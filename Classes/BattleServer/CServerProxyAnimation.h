@@ -58,7 +58,9 @@ public:
     // listener starts another animation, this step ends there: the new animation starts from
     // its frame 0 on the next step and none of the old animation's events reach it. Inline:
     // every unit steps its timeline every frame, and most steps fire nothing.
-    void UpdateAnimation(float /*dt*/, int32_t speed)
+    void UpdateAnimation(float /*dt*/, int32_t speed) { StepByUnits(speed / 1000); }
+    // The same step for a caller that has divided the speed by 1000 already.
+    void StepByUnits(int32_t units)
     {
         // 1. The events of the frames reached since the last step, in frame and file order.
         if (m_frames != nullptr && m_lastFired < m_currentFrame) {
@@ -68,11 +70,19 @@ public:
             m_lastFired = last;
         }
         // 2. The clock.
-        m_accumulated += speed / 1000;
+        m_accumulated += units;
         if (m_accumulated >= m_unitsPerFrame) {
-            const int64_t frame = int64_t(m_currentFrame) + m_accumulated / kUnitsPerFrame;
-            m_currentFrame = frame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frame);
-            m_accumulated %= kUnitsPerFrame;
+            if (m_accumulated >= kUnitsPerFrame && m_accumulated < 2 * kUnitsPerFrame) {
+                // One frame this step, the case at normal speed: the same as below without the
+                // two 64-bit divisions.
+                if (m_currentFrame < INT32_MAX)
+                    ++m_currentFrame;
+                m_accumulated -= kUnitsPerFrame;
+            } else {
+                const int64_t frame = int64_t(m_currentFrame) + m_accumulated / kUnitsPerFrame;
+                m_currentFrame = frame > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frame);
+                m_accumulated %= kUnitsPerFrame;
+            }
         }
     }
 
