@@ -1,5 +1,7 @@
 // Skeleton-event sidecars (".metadata"), read through the timeline cache as the headless
-// skeletons read them, then played: every event of every animation fires once.
+// skeletons read them, then played: every event of every animation fires once. The model table
+// that units are born from reads the same file and looks up each action's frames in it.
+#include "CServerCharSkeleton.h"
 #include "CServerProxyAnimation.h"
 #include "FuzzScratch.h"
 
@@ -14,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzing::PutOnly(kSidecar, data, size);
     CServerProxyAnimation::ClearMetaData();
     const SpineMetaData* timeline = CServerProxyAnimation::GetMetaData(kSidecar);
+    const CServerCharSkeleton::ModelFiles& model = CServerCharSkeleton::FilesOf("m", 0);
+    if (model.timeline != timeline)
+        __builtin_trap(); // the model table must share the cached timeline, found or missing
     if (timeline == nullptr)
         return 0;
     CServerProxyAnimation proxy(timeline);
