@@ -4,7 +4,8 @@
 # records; arguments (options, battle record files) are handed to the host as they are.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/setup.sh" "$here/build"
+# Only the host and the sample data: the suites and benchmarks are not needed to run it.
+BUILD_TARGETS="dawnpike-battle sample-data" "$here/scripts/setup.sh" "$here/build"
 data="$here/build/samples/data"
 if [ "$#" -eq 0 ]; then
   set -- "$data/battles/win.xml" "$data/battles/loss.xml" "$data/battles/timeout.xml"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds against (only those that are missing),
 # then configures and builds. Usage: scripts/setup.sh [BUILD_DIR] [extra cmake args...]
+# BUILD_TARGETS (space-separated) builds only those targets instead of everything.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,4 +30,6 @@ fi
 
 jobs="$(nproc 2>/dev/null || echo 4)"
 cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" "$@" >/dev/null
-cmake --build "$build_dir" -j "$jobs" >/dev/null
+targets=()
+for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build_dir" -j "$jobs" "${targets[@]}" >/dev/null
