@@ -123,26 +123,25 @@ bool CServerCharSkeleton::setActionAnimation(int32_t action, bool loop)
     return true;
 }
 
-bool CServerCharSkeleton::setDeadAnimation()
+bool CServerCharSkeleton::setOnceAnimation(const char* name, void (InterfaceCharAnimator::*onComplete)())
 {
-    if (!setAnimation(0, kDeathAnimation, false))
+    if (!setAnimation(0, name, false))
         return false;
-    setTrackCompleteListener([this](int32_t, int32_t) {
+    setTrackCompleteListener([this, onComplete](int32_t, int32_t) {
         if (m_animator)
-            m_animator->OnMoundFinishDead();
+            (m_animator->*onComplete)();
     });
     return true;
 }
 
+bool CServerCharSkeleton::setDeadAnimation()
+{
+    return setOnceAnimation(kDeathAnimation, &InterfaceCharAnimator::OnMoundFinishDead);
+}
+
 bool CServerCharSkeleton::setReliveAnimation()
 {
-    if (!setAnimation(0, kReliveAnimation, false))
-        return false;
-    setTrackCompleteListener([this](int32_t, int32_t) {
-        if (m_animator)
-            m_animator->OnReliveFinish();
-    });
-    return true;
+    return setOnceAnimation(kReliveAnimation, &InterfaceCharAnimator::OnReliveFinish);
 }
 
 void CServerCharSkeleton::OnTrackComplete(int32_t, int32_t)

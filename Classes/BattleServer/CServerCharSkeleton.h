@@ -67,6 +67,9 @@ public:
     static constexpr const char* kReliveAnimation = "fuhuo";
 
 private:
+    // The animation once on track 0; its completion calls `onComplete` on the animator.
+    bool setOnceAnimation(const char* name, void (InterfaceCharAnimator::*onComplete)());
+
     InterfaceCharAnimator* m_animator; // owns this skeleton
     const ModelFiles* m_files = nullptr; // the model-table entry, when made from one
 };

@@ -15,6 +15,41 @@ namespace {
 constexpr uint32_t kPoolFirstCount = 64;
 constexpr uint32_t kPoolGrowthCount = 16;
 
+// One element of a pool, constructed in place; null (logged) when the pool cannot give one.
+template <typename T>
+T* NewFromPool(CClassCache* pool)
+{
+    if (pool == nullptr)
+        return nullptr;
+    void* element = pool->NewEle();
+    if (element == nullptr) {
+        platform::log("ServerGameMap pool %s can give no element", pool->GetName());
+        return nullptr;
+    }
+    return new (element) T();
+}
+
+// Without the pool the element's memory went with it: there is nothing left to destroy.
+template <typename T>
+void DeleteToPool(CClassCache* pool, T* element)
+{
+    if (element == nullptr || pool == nullptr)
+        return;
+    element->~T();
+    pool->DelEle(element);
+}
+
+void PoolDebugInfo(const CClassCache* pool, uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
+{
+    if (pool == nullptr) {
+        inUse = peak = peakBytes = 0;
+        return;
+    }
+    inUse = pool->GetAllocSize();
+    peak = pool->GetMaxAllocSize();
+    peakBytes = peak * pool->GetEleSize();
+}
+
 } // namespace
 
 CServerGameMap::CServerGameMap()
@@ -163,23 +198,12 @@ void CServerGameMap::SetSynWithClient(bool synchronised)
 
 CServerBaseCharacter* CServerGameMap::NEW_CServerBaseCharacter()
 {
-    if (!m_poolServerBaseCharacter)
-        return nullptr;
-    void* element = m_poolServerBaseCharacter->NewEle();
-    if (element == nullptr) {
-        platform::log("ServerGameMap pool CServerBaseCharacter can give no element");
-        return nullptr;
-    }
-    return new (element) CServerBaseCharacter();
+    return NewFromPool<CServerBaseCharacter>(m_poolServerBaseCharacter.get());
 }
 
 void CServerGameMap::DEL_CServerBaseCharacter(CServerBaseCharacter* unit)
 {
-    // Without the pool the unit's memory went with it: there is nothing left to destroy.
-    if (unit == nullptr || !m_poolServerBaseCharacter)
-        return;
-    unit->~CServerBaseCharacter();
-    m_poolServerBaseCharacter->DelEle(unit);
+    DeleteToPool(m_poolServerBaseCharacter.get(), unit);
 }
 
 void CServerGameMap::CLR_CServerBaseCharacter()
@@ -190,33 +214,17 @@ void CServerGameMap::CLR_CServerBaseCharacter()
 
 void CServerGameMap::GetDebugInfo_CServerBaseCharacter(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
 {
-    if (!m_poolServerBaseCharacter) {
-        inUse = peak = peakBytes = 0;
-        return;
-    }
-    inUse = m_poolServerBaseCharacter->GetAllocSize();
-    peak = m_poolServerBaseCharacter->GetMaxAllocSize();
-    peakBytes = peak * m_poolServerBaseCharacter->GetEleSize();
+    PoolDebugInfo(m_poolServerBaseCharacter.get(), inUse, peak, peakBytes);
 }
 
 CServerGroupHeader* CServerGameMap::NEW_CServerGroupHeader()
 {
-    if (!m_poolServerGroupHeader)
-        return nullptr;
-    void* element = m_poolServerGroupHeader->NewEle();
-    if (element == nullptr) {
-        platform::log("ServerGameMap pool CServerGroupHeader can give no element");
-        return nullptr;
-    }
-    return new (element) CServerGroupHeader();
+    return NewFromPool<CServerGroupHeader>(m_poolServerGroupHeader.get());
 }
 
 void CServerGameMap::DEL_CServerGroupHeader(CServerGroupHeader* leader)
 {
-    if (leader == nullptr || !m_poolServerGroupHeader)
-        return;
-    leader->~CServerGroupHeader();
-    m_poolServerGroupHeader->DelEle(leader);
+    DeleteToPool(m_poolServerGroupHeader.get(), leader);
 }
 
 void CServerGameMap::CLR_CServerGroupHeader()
@@ -227,11 +235,5 @@ void CServerGameMap::CLR_CServerGroupHeader()
 
 void CServerGameMap::GetDebugInfo_CServerGroupHeader(uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
 {
-    if (!m_poolServerGroupHeader) {
-        inUse = peak = peakBytes = 0;
-        return;
-    }
-    inUse = m_poolServerGroupHeader->GetAllocSize();
-    peak = m_poolServerGroupHeader->GetMaxAllocSize();
-    peakBytes = peak * m_poolServerGroupHeader->GetEleSize();
+    PoolDebugInfo(m_poolServerGroupHeader.get(), inUse, peak, peakBytes);
 }

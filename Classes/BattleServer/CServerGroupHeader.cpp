@@ -85,32 +85,17 @@ bool CServerGroupHeader::CanDoAttack()
     InterfaceGameMap* map = GetFitGameMap();
     if (!m_bMelee && !m_bStayAttacked && map != nullptr && map->IsAttackBlock(m_nSide, true, m_byBlockX, m_byBlockY))
         return false;
-    for (const auto& entry : m_members) {
-        InterfaceBaseCharacter* member = Member(entry.first);
-        if (member != nullptr && member->CanDoAttack())
-            return true;
-    }
-    return false;
+    return AnyMember([](InterfaceBaseCharacter* member) { return member->CanDoAttack(); });
 }
 
 bool CServerGroupHeader::IsCDing()
 {
-    for (const auto& entry : m_members) {
-        InterfaceBaseCharacter* member = Member(entry.first);
-        if (member != nullptr && member->IsCDing())
-            return true;
-    }
-    return false;
+    return AnyMember([](InterfaceBaseCharacter* member) { return member->IsCDing(); });
 }
 
 bool CServerGroupHeader::AllMemberKilled()
 {
-    for (const auto& entry : m_members) {
-        InterfaceBaseCharacter* member = Member(entry.first);
-        if (member != nullptr && !member->IsDead() && !member->IsComboDead())
-            return false;
-    }
-    return true;
+    return !AnyMember([](InterfaceBaseCharacter* member) { return !member->IsDead() && !member->IsComboDead(); });
 }
 
 // ---- Walking ------------------------------------------------------------------------------

@@ -50,6 +50,18 @@ private:
     void LeadWaitingMembers();
     // The member with that id when it is in the battle.
     InterfaceBaseCharacter* Member(uint32_t id);
+    // Whether some member in the battle meets the test; members are asked in id order and
+    // the walk stops at the first that does.
+    template <typename Test>
+    bool AnyMember(Test test)
+    {
+        for (const auto& entry : m_members) {
+            InterfaceBaseCharacter* member = Member(entry.first);
+            if (member != nullptr && test(member))
+                return true;
+        }
+        return false;
+    }
     void WalkMemberToPlace(InterfaceBaseCharacter* member, NPoint offset);
 
     // ======== Per-battle state. ========

@@ -16,6 +16,12 @@ std::map<std::string, std::unique_ptr<SpineMetaData>>& Cache()
 // Bumped by every clearing of the cache, so that tables holding its timelines know to let go.
 uint32_t s_metaDataGeneration = 0;
 
+void AssignSidecarPath(const std::string& skelPath, std::string& path)
+{
+    path.assign(skelPath, 0, skelPath.find(".skel"));
+    path += CServerProxyAnimation::kSidecarExtension;
+}
+
 } // namespace
 
 const SpineMetaData* CServerProxyAnimation::GetMetaData(const std::string& path)
@@ -56,15 +62,15 @@ size_t CServerProxyAnimation::GetMetaDataCount()
 
 std::string CServerProxyAnimation::SidecarPathOf(const std::string& skelPath)
 {
-    const size_t skel = skelPath.find(".skel");
-    return skelPath.substr(0, skel) + kSidecarExtension;
+    std::string path;
+    AssignSidecarPath(skelPath, path);
+    return path;
 }
 
 const SpineMetaData* CServerProxyAnimation::GetSkeletonMetaData(const std::string& skelPath)
 {
     thread_local std::string path;
-    path.assign(skelPath, 0, skelPath.find(".skel"));
-    path += kSidecarExtension;
+    AssignSidecarPath(skelPath, path);
     return GetMetaData(path);
 }
 

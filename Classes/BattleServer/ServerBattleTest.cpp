@@ -130,10 +130,8 @@ int ServerBattleTest::GetResult()
         m_results.pop_front();
     }
     // Outside the lock: a callback may push new tasks or ask for the next result.
-    if (result->callback) {
-        const BattleResult copy = *result;
-        result->callback(copy, std::string());
-    }
+    if (result->callback)
+        result->callback(*result, std::string());
     return 1;
 }
 

@@ -52,7 +52,7 @@ public:
                     const std::map<int, AttrDetail>& formationProp0, const std::map<int, AttrDetail>& formationProp1,
                     BattleResultCallback callback);
     // Takes the oldest result: 0 when there is none. Otherwise its callback (if any) is called
-    // on this thread with a copy of the result and an empty text, and the answer is 1.
+    // on this thread with the result and an empty text, and the answer is 1.
     int GetResult();
     // Starts a worker that steps the battle already loaded on g_ServerGameMap to its end and
     // queues its result (task id 0, no callback); the worker then goes on taking tasks. False

@@ -103,12 +103,18 @@ public:
         GCONST.GROUPATTACKINTERTIME = 10;
         GCONST.MAPBLOCKWIDTH = kBlockWidth;
         GCONST.MAPBLOCKHEIGHT = kBlockHeight;
-        leader.SetPtrServerGameMap(&map);
-        leader.SetManagers(&roster, nullptr, nullptr, nullptr, nullptr);
+        Bind(leader);
         leader.SetID(500);
         leader.SetMoveSpeed(30);
     }
     void TearDown() override { GCONST.Reset(); }
+
+    // A leader on the test's map that finds its members in the roster.
+    void Bind(CServerGroupHeader& group)
+    {
+        group.SetPtrServerGameMap(&map);
+        group.SetManagers(&roster, nullptr, nullptr, nullptr, nullptr);
+    }
 
     // A member of the leader's group at `offset`, standing on its place.
     Member& AddMember(uint32_t id, NPoint offset = NPoint(0, 0))
@@ -165,8 +171,7 @@ TEST_F(CServerGroupHeaderTest, TheLeaderStepsInTenthsOfAPixelAndNeverDividesByAZ
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (route ? " by route" : " by move"));
             CServerGroupHeader walker;
-            walker.SetPtrServerGameMap(&map);
-            walker.SetManagers(&roster, nullptr, nullptr, nullptr, nullptr);
+            Bind(walker);
             walker.SetMoveSpeed(c.speed);
             walker.SetX(400);
             walker.SetY(300);
@@ -296,8 +301,7 @@ TEST_F(CServerGroupHeaderTest, TheGroupMovesAttacksAndCoolsDownAsItsMembersDo)
         SCOPED_TRACE(c.name);
         roster.members.clear();
         CServerGroupHeader group;
-        group.SetPtrServerGameMap(&map);
-        group.SetManagers(&roster, nullptr, nullptr, nullptr, nullptr);
+        Bind(group);
         uint32_t id = 0;
         for (const Member3& m : c.members) {
             auto member = std::make_unique<Member>(&map, ++id);
@@ -347,8 +351,7 @@ TEST_F(CServerGroupHeaderTest, AllMembersKilledCountsOnlyMembersInTheBattle)
         SCOPED_TRACE(c.name);
         roster.members.clear();
         CServerGroupHeader group;
-        group.SetPtrServerGameMap(&map);
-        group.SetManagers(&roster, nullptr, nullptr, nullptr, nullptr);
+        Bind(group);
         uint32_t id = 0;
         for (Kind kind : c.members) {
             auto member = std::make_unique<Member>(&map, ++id);
