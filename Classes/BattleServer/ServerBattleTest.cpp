@@ -201,6 +201,12 @@ std::unique_ptr<BattleResult> ServerBattleTest::DoFightBegin(BattleAsynStruct& t
 {
     auto result = std::make_unique<BattleResult>();
     const ProcessDataGuard::BattleScope readOnly;
+    // A continued battle is left on the map as it ended, for whoever loaded it; the next
+    // record's set-up must not inherit it (its live magic, its units' level end, the luck).
+    if (m_continuedBattleOnMap) {
+        m_continuedBattleOnMap = false;
+        BattleEnd();
+    }
     std::string reason;
     if (!BatteleInit(task, reason)) {
         result->result = BattleResult::kNotSetUp;
@@ -212,13 +218,8 @@ std::unique_ptr<BattleResult> ServerBattleTest::DoFightBegin(BattleAsynStruct& t
     }
     const bool ended = RunLoadedBattle();
     SaveBattleInfo(*result);
-    if (!ended) {
-        result->result = BattleResult::kStepCapReached;
-        result->endCode = 0;
-        char text[96];
-        std::snprintf(text, sizeof text, "no end condition met within %u steps", m_stepCap);
-        result->text = text;
-    }
+    if (!ended)
+        MarkStepCapReached(*result);
     BattleEnd();
     return result;
 }
@@ -232,12 +233,20 @@ void ServerBattleTest::DoContinueBegin()
         if (m_quit)
             return;
         SaveBattleInfo(*result);
-        if (!ended) {
-            result->result = BattleResult::kStepCapReached;
-            result->endCode = 0;
-        }
+        if (!ended)
+            MarkStepCapReached(*result);
+        m_continuedBattleOnMap = true;
     }
     PushResult(std::move(result));
+}
+
+void ServerBattleTest::MarkStepCapReached(BattleResult& result) const
+{
+    result.result = BattleResult::kStepCapReached;
+    result.endCode = 0;
+    char text[96];
+    std::snprintf(text, sizeof text, "no end condition met within %u steps", m_stepCap);
+    result.text = text;
 }
 
 bool ServerBattleTest::RunLoadedBattle()

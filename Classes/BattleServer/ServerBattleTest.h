@@ -98,6 +98,8 @@ private:
     void BattleEnd();
 
     void PushResult(std::unique_ptr<BattleResult> result);
+    // A battle stopped by the step cap: result code, end code 0 and the reason in the text.
+    void MarkStepCapReached(BattleResult& result) const;
 
     static std::mutex s_instanceMutex;
     static ServerBattleTest* _instance;
@@ -116,4 +118,7 @@ private:
     // Held while the worker reseeds the map's stream, and while a new task's seed is read from it.
     std::mutex m_seedMutex;
     uint32_t m_stepCap = 0;
+    // Set when a continued battle has ended on the map without its BattleEnd (the map is left
+    // as it ended); the worker ends it before it sets up the next record. Worker only.
+    bool m_continuedBattleOnMap = false;
 };

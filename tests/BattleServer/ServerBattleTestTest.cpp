@@ -310,16 +310,38 @@ TEST_F(ServerBattleTestTest, AContinuedBattleEndsWithTaskIdZeroAndTheWorkerThenT
     ServerBattleTest* runner = ServerBattleTest::GetInstance();
     ASSERT_TRUE(runner->AsynContinueBattle());
     EXPECT_FALSE(runner->AsynContinueBattle());
-    runner->PushSingleTask(Collected(12, kSampleCopy));
-    // The continued battle's result has no callback: wait for both, counting calls.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The continued battle's result has no callback: count the calls.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int taken = 0;
-    while (taken < 2 && std::chrono::steady_clock::now() < deadline)
+    while (taken < 1 && std::chrono::steady_clock::now() < deadline)
         taken += runner->GetResult();
-    ASSERT_EQ(taken, 2);
-    ASSERT_EQ(collected.size(), 1u);
+    ASSERT_EQ(taken, 1);
+    EXPECT_TRUE(collected.empty());
+    // The continued battle is left on the map as it ended until a record comes.
+    EXPECT_TRUE(map.IsLevelStart());
+
+    // The record after it plays as the same record after an ordinary battle does.
+    runner->PushSingleTask(Collected(12, kSampleCopy));
+    runner->PushSingleTask(Collected(13, kSampleCopy));
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (taken < 3 && std::chrono::steady_clock::now() < deadline)
+        taken += runner->GetResult();
+    ASSERT_EQ(taken, 3);
+    ASSERT_EQ(collected.size(), 2u);
     EXPECT_EQ(collected[0].taskId, 12);
     EXPECT_EQ(collected[0].result, BattleResult::kLost);
+    EXPECT_EQ(collected[1].taskId, 13);
+    EXPECT_EQ(collected[0].endCode, collected[1].endCode);
+    EXPECT_EQ(collected[0].levelFrames, collected[1].levelFrames);
+    EXPECT_EQ(collected[0].steps, collected[1].steps);
+    ASSERT_EQ(collected[0].side0Heroes.size(), collected[1].side0Heroes.size());
+    for (const auto& hero : collected[0].side0Heroes) {
+        const auto other = collected[1].side0Heroes.find(hero.first);
+        ASSERT_NE(other, collected[1].side0Heroes.end());
+        EXPECT_EQ(hero.second.hp, other->second.hp);
+        EXPECT_EQ(hero.second.anger, other->second.anger);
+        EXPECT_EQ(hero.second.damage, other->second.damage);
+    }
 }
 
 TEST_F(ServerBattleTestTest, FormationWavesFightUnderTheirGroupLeadersToTheEnd)
