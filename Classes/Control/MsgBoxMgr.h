@@ -5,9 +5,9 @@
 // scripts register its handlers with registerZRScriptHandler. Main thread only (asserted in
 // debug builds).
 
+#include "ScriptRequestQueue.h"
 #include "ZRLuaHandler.h"
 
-#include <list>
 #include <string>
 
 struct MsgBoxParam {
@@ -35,13 +35,11 @@ public:
 
     // Back to no count and no queued boxes (tests, and a reset of the client).
     void reset();
-    size_t queuedCount() const { return m_incoming.size() + m_showing.size(); }
+    size_t queuedCount() const { return m_queue.size(); }
 
 private:
     int m_count = 0;
-    std::list<MsgBoxParam> m_incoming;
-    std::list<MsgBoxParam> m_showing;
-    bool m_updating = false;
+    ScriptRequestQueue<MsgBoxParam> m_queue;
 };
 
 extern MsgBoxMgr g_MsgBoxMgr;

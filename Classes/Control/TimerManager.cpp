@@ -83,13 +83,13 @@ void TimerManager::update(float)
 
     // Tick: the timers active now, in order. Callbacks only mark timers finished, append new
     // ones or move cleared ones aside, so every pointer here stays valid for the whole walk.
-    std::vector<MyTimer*> walk;
-    walk.reserve(m_activeTimers.size());
+    m_walk.clear();
     for (auto& timer : m_activeTimers)
-        walk.push_back(timer.get());
-    for (MyTimer* timer : walk)
+        m_walk.push_back(timer.get());
+    for (MyTimer* timer : m_walk)
         if (!timer->isFinished())
             timer->update();
+    m_walk.clear();
 
     // Recycle the finished timers, in list order, to the end of the spare list.
     for (auto it = m_activeTimers.begin(); it != m_activeTimers.end();) {

@@ -76,6 +76,8 @@ private:
     // Guards the walk of an update: timers cleared by a callback live until the walk ends.
     bool m_updating = false;
     std::vector<std::unique_ptr<MyTimer>> m_clearedDuringUpdate;
+    // The timers an update walks; kept between updates so a frame allocates nothing.
+    std::vector<MyTimer*> m_walk;
 };
 
 extern TimerManager g_TimerManager;

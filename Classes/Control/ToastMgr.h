@@ -5,9 +5,9 @@
 // g_ToastMgr; scripts register its handlers with registerZRScriptHandler. Main thread only
 // (asserted in debug builds).
 
+#include "ScriptRequestQueue.h"
 #include "ZRLuaHandler.h"
 
-#include <list>
 #include <string>
 
 struct ToastParam {
@@ -33,13 +33,11 @@ public:
     void update(float dt);
 
     void reset();
-    size_t queuedCount() const { return m_incoming.size() + m_showing.size(); }
+    size_t queuedCount() const { return m_queue.size(); }
 
 private:
     int m_count = 0;
-    std::list<ToastParam> m_incoming;
-    std::list<ToastParam> m_showing;
-    bool m_updating = false;
+    ScriptRequestQueue<ToastParam> m_queue;
 };
 
 extern ToastMgr g_ToastMgr;

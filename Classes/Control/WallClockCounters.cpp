@@ -50,7 +50,7 @@ int WallClockCounters::registerLuaTimerHandler(int handler, int counterId, int64
         releaseHandler(handler);
         return 0;
     }
-    m_observers[counterId] = {handler};
+    m_observers[counterId] = handler;
     m_counters[counterId] = counterFrom(serverTime);
     noteAdded(counterId);
     return handler;
@@ -81,11 +81,10 @@ int WallClockCounters::unregisterLuaTimer(int handler, int counterId)
     if (handler == 0)
         return 0;
     auto it = m_observers.find(counterId);
-    if (it == m_observers.end() || it->second.erase(handler) == 0)
+    if (it == m_observers.end() || it->second != handler)
         return 0;
+    m_observers.erase(it);
     releaseHandler(handler);
-    if (it->second.empty())
-        m_observers.erase(it);
     return 1;
 }
 
@@ -105,22 +104,20 @@ void WallClockCounters::dropId(int counterId)
 {
     auto it = m_observers.find(counterId);
     if (it != m_observers.end()) {
-        std::set<int> handlers = std::move(it->second);
+        int handler = it->second;
         m_observers.erase(it);
-        for (int handler : handlers)
-            releaseHandler(handler);
+        releaseHandler(handler);
     }
     m_counters.erase(counterId);
 }
 
 void WallClockCounters::releaseAll()
 {
-    std::map<int, std::set<int>> observers = std::move(m_observers);
+    std::map<int, int> observers = std::move(m_observers);
     m_observers.clear();
     m_counters.clear();
     for (auto& entry : observers)
-        for (int handler : entry.second)
-            releaseHandler(handler);
+        releaseHandler(entry.second);
 }
 
 void WallClockCounters::ResetData()
@@ -151,28 +148,20 @@ void WallClockCounters::update(float)
     }
 
     // Tell the observers, in id order. An observer may stop, register or unregister counters:
-    // each id and handler is looked up again just before its call, so a released handler is
-    // never called and what an observer adds waits for the next update.
+    // each id's observer and counter are looked up again just before its call, so a released
+    // handler is never called and what an observer adds waits for the next update.
     std::vector<int> observed;
     for (auto& entry : m_observers)
         if (std::binary_search(ids.begin(), ids.end(), entry.first))
             observed.push_back(entry.first);
     for (int id : observed) {
-        auto handlers = m_observers.find(id);
-        if (handlers == m_observers.end() || m_addedDuringUpdate.count(id) != 0)
+        auto observer = m_observers.find(id);
+        auto counter = m_counters.find(id);
+        if (observer == m_observers.end() || counter == m_counters.end() || m_addedDuringUpdate.count(id) != 0)
             continue;
-        std::vector<int> copy(handlers->second.begin(), handlers->second.end());
-        for (int handler : copy) {
-            auto still = m_observers.find(id);
-            auto counter = m_counters.find(id);
-            if (still == m_observers.end() || counter == m_counters.end() || m_addedDuringUpdate.count(id) != 0)
-                break;
-            if (still->second.count(handler) == 0)
-                continue;
-            int value = int(std::min<int64_t>(std::max<int64_t>(counter->second, 0), INT32_MAX));
-            LuaFuncProxy proxy(ScriptHandlerType::kCallByReferenceOrName, 0);
-            proxy.executeFunction(handler, "d", value);
-        }
+        int value = int(std::min<int64_t>(std::max<int64_t>(counter->second, 0), INT32_MAX));
+        LuaFuncProxy proxy(ScriptHandlerType::kCallByReferenceOrName, 0);
+        proxy.executeFunction(observer->second, "d", value);
     }
 
     // Count-down only: counters that passed 0 end, one second after their observer saw 0.

@@ -32,7 +32,7 @@ public:
     int registerLuaTimerHandler(int handler, int counterId, int64_t serverTime);
     // Starts a counter without observer for an id that has none; false otherwise.
     bool startTimer(int counterId, int64_t serverTime);
-    // Drops the id's counter and observers; false when it has no counter.
+    // Drops the id's counter and observer; false when it has no counter.
     bool stopTimer(int counterId);
     // Removes that observer and releases it (the counter stays); 1, or 0 when it is not there.
     int unregisterLuaTimer(int handler, int counterId);
@@ -66,7 +66,8 @@ private:
     std::set<int> m_addedDuringUpdate;
 
     Direction m_direction;
-    std::map<int, std::set<int>> m_observers;
+    // The one observer (handler reference) of each counter id that has one.
+    std::map<int, int> m_observers;
     std::map<int, int64_t> m_counters;
     int64_t m_lastLocalSecond = 0;
     int64_t m_serverMinus = 0;

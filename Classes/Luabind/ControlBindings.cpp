@@ -87,14 +87,7 @@ int wrongCount(lua_State* L, int argc, int expected)
                       expected);
 }
 
-// Adds fn to the class table of className, if that class is registered.
-void addMethod(lua_State* L, const char* className, const char* name, lua_CFunction fn)
-{
-    luaL_getmetatable(L, className);
-    if (lua_istable(L, -1))
-        luabind::setFunction(L, className, name, fn);
-    lua_pop(L, 1);
-}
+using luabind::addMethod;
 
 // ---- MapData: the cell bytes travel as one string -----------------------------------------
 

@@ -14,6 +14,14 @@ void setFunction(lua_State* L, const char* className, const char* name, lua_CFun
     lua_rawset(L, -3);
 }
 
+void addMethod(lua_State* L, const char* className, const char* name, lua_CFunction f)
+{
+    luaL_getmetatable(L, className);
+    if (lua_istable(L, -1))
+        setFunction(L, className, name, f);
+    lua_pop(L, 1);
+}
+
 namespace {
 
 // Whether a lookup of `key` (on top) through the class table at `target` and its chain of

@@ -485,6 +485,10 @@ void declareType(lua_State* L, const char* name)
 // Sets table[name] = closure(f) with the error name as upvalue; the table is on top.
 void setFunction(lua_State* L, const char* className, const char* name, lua_CFunction f);
 
+// Adds f to the class table of className, if that class is registered (a hand-written method
+// of a class that is not built yet is left out silently).
+void addMethod(lua_State* L, const char* className, const char* name, lua_CFunction f);
+
 // After every class is registered: methods of second and further bases become visible through
 // the derived class (tolua's lookup follows the first base only).
 void linkSecondaryBases(lua_State* L);

@@ -18,13 +18,7 @@ using luabind::Class;
 
 namespace {
 
-void addMethod(lua_State* L, const char* className, const char* name, lua_CFunction fn)
-{
-    luaL_getmetatable(L, className);
-    if (lua_istable(L, -1))
-        luabind::setFunction(L, className, name, fn);
-    lua_pop(L, 1);
-}
+using luabind::addMethod;
 
 // A text argument that may be nil (read as null, which the managers store as "").
 bool isTextOrNil(lua_State* L, int index)

@@ -38,14 +38,7 @@ uint32_t toWord(lua_State* L, int index)
     return static_cast<uint32_t>(luabind::Value<int64_t>::get(L, index));
 }
 
-// Adds fn to the class table of className, if that class is registered.
-void addMethod(lua_State* L, const char* className, const char* name, lua_CFunction fn)
-{
-    luaL_getmetatable(L, className);
-    if (lua_istable(L, -1))
-        luabind::setFunction(L, className, name, fn);
-    lua_pop(L, 1);
-}
+using luabind::addMethod;
 
 bool hasClass(lua_State* L, const char* className)
 {

@@ -77,6 +77,44 @@ TEST_F(UIQueueManagersTest, ABoxQueuedByAHandlerWaitsForTheNextUpdate)
     EXPECT_EQ(g_MsgBoxMgr.queuedCount(), 0u);
 }
 
+// A handler that runs its manager's update again (as a script calling update would) is
+// refused: nothing is shown twice and the tick runs once, for the outer update.
+TEST_F(UIQueueManagersTest, AnUpdateFromInsideAHandlerIsIgnored)
+{
+    defineNative("updateBoxes", [](lua_State*) {
+        g_MsgBoxMgr.update(0);
+        return 0;
+    });
+    defineNative("updateToasts", [](lua_State*) {
+        g_ToastMgr.update(0);
+        return 0;
+    });
+    run("function boxAgain(...) record(...); updateBoxes() end\n"
+        "function toastAgain(...) record(...); updateToasts() end\n");
+    registerHandler(key(g_MsgBoxMgr), kMsgBoxShow, "boxAgain");
+    registerHandler(key(g_MsgBoxMgr), kMsgBoxTick, "record");
+    g_MsgBoxMgr.setMsgBoxCount(1);
+    g_MsgBoxMgr.popMsgBox(1, "a");
+    g_MsgBoxMgr.popMsgBox(2, "b");
+    log->clear();
+    g_MsgBoxMgr.update(0.5f);
+    EXPECT_EQ(seen(), "2,1,a 2,2,b 1,0.5");
+    EXPECT_TRUE(log->contains("MsgBoxMgr::update: called from a message-box handler; ignored"));
+    g_MsgBoxMgr.setMsgBoxCount(0);
+
+    run("seen = {}");
+    registerHandler(key(g_ToastMgr), kToastShow, "toastAgain");
+    registerHandler(key(g_ToastMgr), kToastTick, "record");
+    g_ToastMgr.setToastCount(1);
+    g_ToastMgr.addToast("c", 3);
+    g_ToastMgr.addToast("d", 4);
+    log->clear();
+    g_ToastMgr.update(0.5f);
+    EXPECT_EQ(seen(), "2,c,3 2,d,4 1,0.5");
+    EXPECT_TRUE(log->contains("ToastMgr::update: called from a toast handler; ignored"));
+    g_ToastMgr.setToastCount(0);
+}
+
 TEST_F(UIQueueManagersTest, ToastsGiveTextThenType)
 {
     registerHandler(key(g_ToastMgr), kToastShow, "record");

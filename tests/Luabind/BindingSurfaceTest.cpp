@@ -1,4 +1,5 @@
 #include "BindingFixture.h"
+#include "ZRUtil.h"
 
 #include <lua.hpp>
 
@@ -315,4 +316,22 @@ TEST_F(BindingFixture, ClassTablesAreGlobalsUnderTheirNativeNames)
         assert(platform.Ref and platform.Node and platform.Layer and platform.Widget and platform.Layout)
         assert(LOG and LOG_Error and ConsoleColor and getTargetQuDao and getTargetState)
     )");
+}
+
+// The library singletons answer scripts with the same values as native callers.
+TEST_F(BindingFixture, LibrarySingletonsAnswerScriptsAsTheyAnswerNativeCode)
+{
+    run(R"(
+        local c = CConstConfig:GetInstance()
+        assert(c:GetIDPart(0x4000002A) == 42)
+        assert(c:GetTypePart(0x4000002A) == 0x40000000)
+        assert(c:FormatClientID(7) == 0x40000007)
+        assert(c:IsClientID(c:FormatClientID(7)) and not c:IsClientID(7))
+        assert(c:IsCrossServerID(0x60000001) and not c:IsCrossServerID(0x40000001))
+        near = ZRUtil:GetInstance():GetEffectVolumeByDistance(0, 0, 5, 0)
+        far = ZRUtil:GetInstance():GetEffectVolumeByDistance(0, 0, 5000, 0)
+    )");
+    EXPECT_FLOAT_EQ(float(number("near")), ZRUtil::GetInstance()->GetEffectVolumeByDistance(0, 0, 5, 0));
+    EXPECT_FLOAT_EQ(float(number("far")), ZRUtil::GetInstance()->GetEffectVolumeByDistance(0, 0, 5000, 0));
+    EXPECT_NE(number("near"), number("far"));
 }
