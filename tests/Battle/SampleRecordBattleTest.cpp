@@ -31,24 +31,18 @@ std::string Describe(const BattleResult& r)
     return text;
 }
 
-class SampleRecordBattleTest : public ::testing::Test {
+class SampleRecordBattleTest : public testsupport::SampleDataSuite<testsupport::SampleData::kBattleData> {
 protected:
-    static void SetUpTestSuite() { s_dataDir = testsupport::LoadSampleGameData(testsupport::SampleData::kBattleData); }
     static void TearDownTestSuite()
     {
         ServerBattleTest::DestroyInstance();
-        testsupport::UnloadSampleGameData();
-    }
-    void SetUp() override
-    {
-        if (s_dataDir.empty())
-            GTEST_SKIP() << "DAWNPIKE_SAMPLE_DATA is not set";
+        SampleDataSuite::TearDownTestSuite();
     }
 
     static BattleAsynStruct Read(const std::string& name)
     {
         BattleAsynStruct record;
-        EXPECT_TRUE(record.ReadInputToFile(s_dataDir + "/battles/" + name)) << name;
+        EXPECT_TRUE(record.ReadInputToFile(DataDir() + "/battles/" + name)) << name;
         return record;
     }
     // Plays the records one after the other on the runner and answers their results in order.
@@ -69,11 +63,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return results;
     }
-
-    static std::string s_dataDir;
 };
-
-std::string SampleRecordBattleTest::s_dataDir;
 
 TEST_F(SampleRecordBattleTest, EachRecordEndsAsWrittenAndReplaysToTheSameResult)
 {

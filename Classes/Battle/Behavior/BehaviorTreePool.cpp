@@ -10,7 +10,6 @@ BehaviorTreePool::Tree BehaviorTreePool::Take(PXBehaviorManager& designs, const 
     bool registerWithDesigns = false;
     uint64_t generation = 0;
     Tree tree;
-    Tree stale; // deleted outside the lock
     std::vector<Shelf> staleShelves;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -36,6 +36,20 @@ NPoint DrawnPosition(InterfaceBaseCharacter* unit)
     return Plus(NPoint(unit->GetX(), unit->GetY()), unit->GetFloatingPos());
 }
 
+// Where a show that follows a unit stands: the unit's drawn position (at its body centre when
+// the show asks), facing as the unit does; `fallback` once the unit is gone.
+NPoint FollowedPosition(Magic_Show_s* show, InterfaceBaseCharacter* unit, NPoint fallback)
+{
+    if (!unit)
+        return fallback;
+    NPoint pos = DrawnPosition(unit);
+    if (show->flags & MagicFlag::kBodyCentre)
+        pos = Plus(pos, unit->GetBodyCenter());
+    if (!show->fixedFacing)
+        show->flipped = unit->GetFacing() != 0;
+    return pos;
+}
+
 int32_t Truncate(double v)
 {
     if (!(v == v))
@@ -214,29 +228,12 @@ int InterfaceMagicManager::ShowMagic(bool headless, Magic_Show_s* show)
     int arrived = 0;
     const uint32_t flags = show->flags;
     if (flags & MagicFlag::kFollowOwner) {
-        if (!headless) {
-            if (owner) {
-                pos = DrawnPosition(owner);
-                if (flags & MagicFlag::kBodyCentre)
-                    pos = Plus(pos, owner->GetBodyCenter());
-                if (!show->fixedFacing)
-                    show->flipped = owner->GetFacing() != 0;
-            } else {
-                pos = ref->startPoint;
-            }
-        }
+        if (!headless)
+            pos = FollowedPosition(show, owner, ref->startPoint);
     } else if (flags & MagicFlag::kFollowTarget) {
         if (!headless) {
             InterfaceBaseCharacter* target = charMgr ? charMgr->FindPXCharacterByID(ref->targetId) : nullptr;
-            if (target) {
-                pos = DrawnPosition(target);
-                if (flags & MagicFlag::kBodyCentre)
-                    pos = Plus(pos, target->GetBodyCenter());
-                if (!show->fixedFacing)
-                    show->flipped = target->GetFacing() != 0;
-            } else {
-                pos = ref->targetPoint;
-            }
+            pos = FollowedPosition(show, target, ref->targetPoint);
         }
     } else if (flags & (MagicFlag::kFlyStraight | MagicFlag::kFlyCurve)) {
         if (canAct) {

@@ -4,6 +4,7 @@
 #include <list>
 #include <vector>
 
+#include "BattleHelpers.h"
 #include "InterfaceBaseCharacter.h"
 #include "InterfaceBaseMagicSprite.h"
 #include "InterfaceBuffManager.h"
@@ -102,7 +103,7 @@ void Magic_Show_s::OnHitOnce(int32_t hitIndex)
             result.killed = result.killed || one.killed;
             result.isCure = one.isCure;
         }
-        result.value = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+        result.value = ClampToInt32(sum);
     }
     if (InterfaceBuffManager* buffs = charMgr->GetFitBuffMgr())
         buffs->AddSkillBuff(owner, reference->skillId, owner->GetSkillLevel(reference->skillId), mainTarget,

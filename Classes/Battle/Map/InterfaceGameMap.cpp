@@ -490,15 +490,15 @@ bool IsDownForGood(const InterfaceBaseCharacter* unit)
     return unit->IsDead() && !unit->IsWillReturnLife();
 }
 
-bool IsBaseDead(InterfaceCharacterMgr* charMgr, int side)
+bool IsBaseDead(InterfaceCharacterMgr& charMgr, int side)
 {
-    const InterfaceBaseCharacter* base = charMgr->GetBuildBySide(side);
+    const InterfaceBaseCharacter* base = charMgr.GetBuildBySide(side);
     return base != nullptr && base->IsDead();
 }
 
-bool IsSideHeroDown(InterfaceCharacterMgr* charMgr, int side, int heroId)
+bool IsSideHeroDown(InterfaceCharacterMgr& charMgr, int side, int heroId)
 {
-    const InterfaceBaseCharacter* hero = charMgr->GetSideHeroByHeroID(side, heroId);
+    const InterfaceBaseCharacter* hero = charMgr.GetSideHeroByHeroID(side, heroId);
     return hero != nullptr && IsDownForGood(hero);
 }
 
@@ -534,9 +534,8 @@ bool InterfaceGameMap::AreHeroesOfSideDown(InterfaceCharacterMgr& charMgr, int s
     return true;
 }
 
-bool InterfaceGameMap::IsEndConditionMet(int bit, InterfaceCharacterMgr& manager)
+bool InterfaceGameMap::IsEndConditionMet(int bit, InterfaceCharacterMgr& charMgr)
 {
-    InterfaceCharacterMgr* const charMgr = &manager;
     const int64_t fps = FramesPerSecond();
     const int64_t levelFrames = m_levelFrames;
     switch (bit) {
@@ -550,7 +549,7 @@ bool InterfaceGameMap::IsEndConditionMet(int bit, InterfaceCharacterMgr& manager
         if (!AreNpcWavesOver())
             return false;
         // Arrow towers ("jianta") and buildings never hold the level open.
-        for (const auto& entry : charMgr->GetCharacterMap()) {
+        for (const auto& entry : charMgr.GetCharacterMap()) {
             InterfaceBaseCharacter* unit = entry.second;
             if (unit == nullptr || unit->GetOriginalSide() != 1 || unit->IsBuild() ||
                 unit->GetModelName() == "jianta")
@@ -561,9 +560,9 @@ bool InterfaceGameMap::IsEndConditionMet(int bit, InterfaceCharacterMgr& manager
         return true;
     }
     case LevelEndCondition::kEnemyHeroesDead:
-        return AreNpcWavesOver() && AreHeroesOfSideDown(manager, 1);
+        return AreNpcWavesOver() && AreHeroesOfSideDown(charMgr, 1);
     case LevelEndCondition::kTargetLifeBelow: {
-        InterfaceBaseCharacter* target = charMgr->GetSideHeroByHeroID(1, m_levelData.successTargetLife_ID);
+        InterfaceBaseCharacter* target = charMgr.GetSideHeroByHeroID(1, m_levelData.successTargetLife_ID);
         if (target == nullptr)
             return false;
         const WideInt limit = WideInt(target->GetHpMax()) * m_levelData.successTargetLife_Percent / 100;
@@ -576,7 +575,7 @@ bool InterfaceGameMap::IsEndConditionMet(int bit, InterfaceCharacterMgr& manager
     case LevelEndCondition::kTimeLimit:
         return levelFrames >= static_cast<int64_t>(m_levelData.failtime) * fps;
     case LevelEndCondition::kOwnHeroesDead:
-        return AreHeroesOfSideDown(manager, 0);
+        return AreHeroesOfSideDown(charMgr, 0);
     default:
         return false;
     }

@@ -424,7 +424,7 @@ void InterfaceGameMap::CreateNpcWaveData(const PXNpcWaveData& wave, int, int)
                     created.push_back(member);
                 }
             } else if (InterfaceBaseCharacter* unit = CreateLevelNpcChar(*config, 1, birth, 0, false)) {
-                // 5.
+                // 5. A single NPC.
                 created.push_back(unit);
             }
             // 6. The damage taken before.
@@ -442,7 +442,7 @@ void InterfaceGameMap::CreateNpcWaveData(const PXNpcWaveData& wave, int, int)
             heroCreated = heroCreated || unit->IsBeHero();
         }
     }
-    // 7.
+    // 7. A hero among them changes its side's link skills.
     if (heroCreated)
         mgr->CalculateLinkSkill(1);
 }
@@ -619,7 +619,7 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateLevelNpcChar(const NpcConfigData
     InterfaceBaseCharacter* unit = mgr ? mgr->CreateNpcChar(config, side, point.x, point.y) : nullptr;
     if (!unit)
         return nullptr;
-    // 2, 3, 4.
+    // 2, 3, 4. Lane, behaviour design and shadow.
     const int line = lane != 0 ? lane : GetCloseRoadLine(side, point);
     unit->SetPosLine(line);
     unit->SetOriginalPosLine(line);
@@ -655,7 +655,7 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateLevelNpcChar(const NpcConfigData
         attr._xCurLife = m_specialBossHp;
     }
 
-    // 6, 7.
+    // 6, 7. Damage record, unit values and buffs.
     if (InterfaceDamageManager* damage = GetDamageMgr())
         damage->AddChar(unit->GetID(), attr);
     unit->SetLevel(config.m_level);
@@ -670,7 +670,7 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateLevelNpcChar(const NpcConfigData
         buffs->CreateHalo(unit, 0);
     }
 
-    // 8.
+    // 8. The birth effect.
     StartBirthMagic(unit, config.m_birthMagic, config.m_birthFrames, side);
     return unit;
 }
@@ -683,7 +683,7 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateCharByData(const CharBase& base,
         mgr ? mgr->CreateChar(base, hero._HeroIndex, side, point.x, point.y, hero._dressId) : nullptr;
     if (!unit)
         return nullptr;
-    // 2, 3.
+    // 2, 3. Lane, hero values and shadow.
     if (m_levelData.bCustomAI)
         unit->SetEnableMove(false);
     const int lane = GetCloseRoadLine(side, point);
@@ -728,7 +728,7 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateCharByData(const CharBase& base,
             attr._xCurLife += delta;
     }
 
-    // 6.
+    // 6. Damage record, unit values, skills and buffs.
     if (InterfaceDamageManager* damage = GetDamageMgr())
         damage->AddChar(unit->GetID(), attr);
     unit->SetRoleID(hero._Reserved);
@@ -746,7 +746,7 @@ InterfaceBaseCharacter* InterfaceGameMap::CreateCharByData(const CharBase& base,
         buffs->CreateWing(unit, hero._wingy);
     }
 
-    // 7.
+    // 7. The birth effect.
     StartBirthMagic(unit, base.m_birthMagic, base.m_birthFrames, side);
     return unit;
 }
@@ -816,7 +816,7 @@ void InterfaceGameMap::CreatePlayerWave()
                 const NPoint offset = g_Config.GetHeroPosition(isFront, static_cast<int>(row.size()), order);
                 point = Offset(anchor, offset.x, offset.y);
             }
-            // 4, 5.
+            // 4, 5. The hero and its behaviour designs.
             const int comboMax = hero._Stars > 1 ? GetComboMaxByGrade(hero._Grade) : 0;
             InterfaceBaseCharacter* unit = CreateCharByData(*base, hero, point, side, comboMax);
             if (!unit)
@@ -827,7 +827,7 @@ void InterfaceGameMap::CreatePlayerWave()
             unit->AddBehaviorTree(npcTrees ? kTreeNpc : kTreeManual);
             unit->AddBehaviorTree_AutoFight(kTreeNpc);
         }
-        // 6.
+        // 6. The player's heroes are on the field.
         player.bCreated = true;
         created = true;
     }

@@ -69,6 +69,15 @@ public:
     ManagerWorld world;
 };
 
+// A hero of the side, dead but about to return to life.
+template <int kSide>
+void HeroAboutToRelive(LevelEndTest& t)
+{
+    auto& hero = t.Hero(1, kSide, 77);
+    hero.SetDeadFlags(true, false);
+    hero.SetWillReturnLife(true);
+}
+
 struct PriorityCase {
     const char* name;
     int success;
@@ -81,74 +90,44 @@ struct PriorityCase {
 const PriorityCase kPriorityCases[] = {
     {"BothBasesDeadIsAWin", 0x1, 0x10,
      [](LevelEndTest& t) {
-         auto& self = t;
-         self.Base(1, 0).SetDeadFlags(true, false);
-         self.Base(2, 1).SetDeadFlags(true, false);
+         t.Base(1, 0).SetDeadFlags(true, false);
+         t.Base(2, 1).SetDeadFlags(true, false);
      },
      0x1},
     {"ArrowTowerNeverHoldsTheLevel", 0x100, 0,
      [](LevelEndTest& t) {
-         auto& self = t;
-         self.world.AddUnit(1, 1, 100, 100).SetModelName("jianta");
-         self.world.AddUnit(2, 1, 100, 100).SetDeadFlags(true, false);
-         self.Base(3, 1);
+         t.world.AddUnit(1, 1, 100, 100).SetModelName("jianta");
+         t.world.AddUnit(2, 1, 100, 100).SetDeadFlags(true, false);
+         t.Base(3, 1);
      },
      0x100},
     {"AWaveStillToComeHoldsTheLevel", 0x100, 0,
      [](LevelEndTest& t) {
-         auto& self = t;
-         self.world.AddUnit(1, 1, 100, 100).SetModelName("jianta");
-         self.AddNpcWave(1, 1, {2001});
+         t.world.AddUnit(1, 1, 100, 100).SetModelName("jianta");
+         t.AddNpcWave(1, 1, {2001});
      },
      0},
     {"AWaveStillToComeHoldsEnemyHeroesDead", 0x8, 0,
      [](LevelEndTest& t) { t.AddNpcWave(1, 1, {2001}); }, 0},
     {"NoEnemyHeroAndNoWaveIsAWin", 0x8, 0, [](LevelEndTest&) {}, 0x8},
-    {"PendingReliveBlocksBossKilled", 0x2, 0,
-     [](LevelEndTest& t) {
-         auto& hero = t.Hero(1, 1, 77);
-         hero.SetDeadFlags(true, false);
-         hero.SetWillReturnLife(true);
-     },
-     0},
-    {"PendingReliveBlocksOwnHeroKilled", 0, 0x20,
-     [](LevelEndTest& t) {
-         auto& hero = t.Hero(1, 0, 77);
-         hero.SetDeadFlags(true, false);
-         hero.SetWillReturnLife(true);
-     },
-     0},
-    {"PendingReliveBlocksEnemyHeroesDead", 0x8, 0,
-     [](LevelEndTest& t) {
-         auto& hero = t.Hero(1, 1, 77);
-         hero.SetDeadFlags(true, false);
-         hero.SetWillReturnLife(true);
-     },
-     0},
-    {"PendingReliveBlocksOwnHeroesDead", 0, 0x80,
-     [](LevelEndTest& t) {
-         auto& hero = t.Hero(1, 0, 77);
-         hero.SetDeadFlags(true, false);
-         hero.SetWillReturnLife(true);
-     },
-     0},
+    {"PendingReliveBlocksBossKilled", 0x2, 0, HeroAboutToRelive<1>, 0},
+    {"PendingReliveBlocksOwnHeroKilled", 0, 0x20, HeroAboutToRelive<0>, 0},
+    {"PendingReliveBlocksEnemyHeroesDead", 0x8, 0, HeroAboutToRelive<1>, 0},
+    {"PendingReliveBlocksOwnHeroesDead", 0, 0x80, HeroAboutToRelive<0>, 0},
     {"DeadBossIsAWin", 0x2, 0x80,
      [](LevelEndTest& t) {
-         auto& self = t;
-         self.Hero(1, 1, 77).SetDeadFlags(true, false);
-         self.Hero(2, 0, 5);
+         t.Hero(1, 1, 77).SetDeadFlags(true, false);
+         t.Hero(2, 0, 5);
      },
      0x2},
     {"TargetBelowItsShareIsAWin", 0x200, 0,
      [](LevelEndTest& t) {
-         auto& self = t;
-         self.Hero(1, 1, 77, 1000).SetHp(499);
+         t.Hero(1, 1, 77, 1000).SetHp(499);
      },
      0x200},
     {"TargetAtItsShareIsNot", 0x200, 0,
      [](LevelEndTest& t) {
-         auto& self = t;
-         self.Hero(1, 1, 77, 1000).SetHp(500);
+         t.Hero(1, 1, 77, 1000).SetHp(500);
      },
      0},
     {"BitsNotSetAreNeverChecked", 0, 0x10,
@@ -166,9 +145,8 @@ const PriorityCase kPriorityCases[] = {
     {"AWaveWithoutRoundsLeftHoldsNothing", 0x100, 0, [](LevelEndTest& t) { t.AddNpcWave(1, 0, {2001}); }, 0x100},
     {"AWinAndALossInOneStepIsTheWin", 0x200, 0x10 | 0x80,
      [](LevelEndTest& t) {
-         auto& self = t;
-         self.Base(1, 0).SetDeadFlags(true, false);
-         self.Hero(2, 1, 77, 1000).SetHp(1);
+         t.Base(1, 0).SetDeadFlags(true, false);
+         t.Hero(2, 1, 77, 1000).SetHp(1);
      },
      0x200},
     {"AMissingBaseIsNoDestroyedBase", 0x1 | 0x2, 0x10,
