@@ -30,7 +30,7 @@ public:
     void OnInit(const AnyData& input) override;
     // No children: failure. All running: running.
     int OnUpdate(const AnyData& input, AnyData& output) override;
-    void OnTerminate(const AnyData& input) override;
+    void OnTerminate(const AnyData& input) final;
     // Every child's behaviour back to empty; the behaviours made for the children stay.
     void Reset() override;
 

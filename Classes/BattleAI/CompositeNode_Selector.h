@@ -19,10 +19,10 @@ public:
 
 class SelectorTask : public Task {
 public:
-    // OnInit is empty here and in every subclass: the behaviour skips it.
+    // OnInit is empty and final: the behaviour skips it.
     explicit SelectorTask(CompositeNode* node) : Task(false, true), m_node(node) {}
 
-    void OnInit(const AnyData& input) override;
+    void OnInit(const AnyData& input) final;
     int OnUpdate(const AnyData& input, AnyData& output) override;
     // Forgets the remembered child and lets go of it.
     void OnTerminate(const AnyData& input) override;

@@ -18,10 +18,10 @@ public:
 
 class SequenceTask : public Task {
 public:
-    // OnInit is empty here and in every subclass: the behaviour skips it.
+    // OnInit is empty and final: the behaviour skips it.
     explicit SequenceTask(CompositeNode* node) : Task(false, true), m_node(node) {}
 
-    void OnInit(const AnyData& input) override;
+    void OnInit(const AnyData& input) final;
     // No children: failure. Otherwise the installed child (child 0 when none is) is updated;
     // running or failure is the answer, success moves on to the next child in the same call,
     // and success of the last child is the sequence's success.

@@ -34,10 +34,11 @@ inline int ResultOf(bool answer)
 template <typename Word>
 class LeafTask : public Task {
 public:
-    // Every word's task is final and keeps the empty hooks below, so its behaviour skips them.
+    // The empty hooks below are final, so no word task can give them a body the behaviour
+    // would skip.
     explicit LeafTask(BTNode* node) : Task(false, false), m_node(node) {}
 
-    void OnInit(const AnyData&) override {}
+    void OnInit(const AnyData&) final {}
     int OnUpdate(const AnyData& input, AnyData&) override
     {
         InterfaceBaseCharacter* unit = UnitOf(input);
@@ -47,7 +48,7 @@ public:
         }
         return Word::Run(*unit);
     }
-    void OnTerminate(const AnyData&) override {}
+    void OnTerminate(const AnyData&) final {}
     void Reset() override {} // a leaf keeps no state between updates
 
     BTNode* GetNode() const { return m_node; }

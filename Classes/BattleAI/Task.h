@@ -32,7 +32,8 @@ public:
 
 protected:
     Task() = default;
-    // For a task kind whose OnInit or OnTerminate is empty and stays so in every subclass.
+    // For a task kind whose OnInit or OnTerminate is empty and declared final, so that no
+    // subclass can give it a body the behaviour would skip.
     Task(bool hasStartHook, bool hasEndHook) : m_hasStartHook(hasStartHook), m_hasEndHook(hasEndHook) {}
 
 private:
