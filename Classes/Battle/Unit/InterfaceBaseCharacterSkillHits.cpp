@@ -218,13 +218,32 @@ DamagetResult InterfaceBaseCharacter::OnComboBallHitFrame(InterfaceBaseCharacter
 
 // ---- Ultimate frames ------------------------------------------------------------------------
 
+int32_t InterfaceBaseCharacter::FindEffectSkillTargets(std::vector<InterfaceBaseCharacter*>& targets, NPoint& point)
+{
+    return NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point, nullptr, m_nSide,
+                               nullptr);
+}
+
+// Whatever this action kept before is dropped, so a later hit never reuses an earlier cast's list.
+void InterfaceBaseCharacter::KeepUltimateTargets(const std::vector<InterfaceBaseCharacter*>& targets, bool keeps,
+                                                 int32_t answer)
+{
+    m_vecKeptUltimateTargets.clear();
+    m_bUltimateTargetsKept = false;
+    if (keeps) {
+        for (InterfaceBaseCharacter* target : targets)
+            m_vecKeptUltimateTargets.push_back(target->GetID());
+        m_bUltimateTargetsKept = true;
+    }
+    m_nKeptUltimateResult = answer;
+}
+
 void InterfaceBaseCharacter::OnEffectStartFrame()
 {
     TargetLease lease(m_targetScratch);
     std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
-    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
-                                               nullptr, m_nSide, nullptr);
+    const int32_t answer = FindEffectSkillTargets(targets, point);
     const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
     if (!row)
         return;
@@ -250,16 +269,8 @@ void InterfaceBaseCharacter::OnEffectHitFrameFromAnimation(int32_t index, Magic_
     // the first hit would: the kept list of an earlier cast is never reused.
     if (index < 1 || !keeps || !m_bUltimateTargetsKept) {
         NPoint point;
-        answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point, nullptr,
-                                     m_nSide, nullptr);
-        m_vecKeptUltimateTargets.clear();
-        m_bUltimateTargetsKept = false;
-        if (keeps) {
-            for (InterfaceBaseCharacter* target : targets)
-                m_vecKeptUltimateTargets.push_back(target->GetID());
-            m_bUltimateTargetsKept = true;
-        }
-        m_nKeptUltimateResult = answer;
+        answer = FindEffectSkillTargets(targets, point);
+        KeepUltimateTargets(targets, keeps, answer);
     } else {
         for (uint32_t id : m_vecKeptUltimateTargets)
             if (InterfaceBaseCharacter* target = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(id) : nullptr)
@@ -446,8 +457,7 @@ void InterfaceBaseCharacter::OnShunYiGo()
     TargetLease lease(m_targetScratch);
     std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
-    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
-                                               nullptr, m_nSide, nullptr);
+    const int32_t answer = FindEffectSkillTargets(targets, point);
     const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
     if (!row)
         return;
@@ -463,14 +473,7 @@ void InterfaceBaseCharacter::OnShunYiGo()
     if (targets.empty())
         return;
 
-    m_vecKeptUltimateTargets.clear();
-    m_bUltimateTargetsKept = false;
-    if (row->m_keepTargets > 0) {
-        for (InterfaceBaseCharacter* target : targets)
-            m_vecKeptUltimateTargets.push_back(target->GetID());
-        m_bUltimateTargetsKept = true;
-    }
-    m_nKeptUltimateResult = 1;
+    KeepUltimateTargets(targets, row->m_keepTargets > 0, answer);
 
     const InterfaceBaseCharacter* first = targets.front();
     const int32_t tx = first->GetX();
