@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include "ConfigData.h"
 #include "ConstConfig.h"
@@ -37,6 +38,18 @@ DamagetResult ResultOf(int64_t amount)
 Magic_Ref_s* CastOf(Magic_Show_s* show)
 {
     return show ? show->reference : nullptr;
+}
+
+// Unmarks one holder of a juggled unit (a unit or a magic show) and counts it off the unit's
+// live combo hits.
+void ReleaseComboHolder(std::map<uint32_t, uint8_t>& holders, uint32_t holder, int32_t& liveHits)
+{
+    auto it = holders.find(holder);
+    if (it == holders.end() || it->second == 0)
+        return;
+    it->second = 0;
+    if (liveHits > 0)
+        --liveHits;
 }
 
 } // namespace
@@ -431,22 +444,12 @@ void InterfaceBaseCharacter::ClearComboTargetID()
 // leave the count below the holders that really hold the unit.
 void InterfaceBaseCharacter::RemoveBeComoHit(uint32_t attacker)
 {
-    auto it = m_mapComboAttackers.find(attacker);
-    if (it == m_mapComboAttackers.end() || it->second == 0)
-        return;
-    it->second = 0;
-    if (m_nBeComboHit > 0)
-        --m_nBeComboHit;
+    ReleaseComboHolder(m_mapComboAttackers, attacker, m_nBeComboHit);
 }
 
 void InterfaceBaseCharacter::RemoveBeComoHitByMagic(int32_t magicShow)
 {
-    auto it = m_mapComboMagics.find(static_cast<uint32_t>(magicShow));
-    if (it == m_mapComboMagics.end() || it->second == 0)
-        return;
-    it->second = 0;
-    if (m_nBeComboHit > 0)
-        --m_nBeComboHit;
+    ReleaseComboHolder(m_mapComboMagics, static_cast<uint32_t>(magicShow), m_nBeComboHit);
 }
 
 // ---- Blink move and return ------------------------------------------------------------------
