@@ -6,9 +6,9 @@
 #include "InterfaceBaseCharacter.h"
 
 #include <algorithm>
-#include <climits>
 #include <map>
 
+#include "BattleHelpers.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceBuffManager.h"
@@ -22,15 +22,10 @@
 
 namespace {
 
-int32_t SaturateAmount(int64_t amount)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
-}
-
 DamagetResult ResultOf(int64_t amount)
 {
     DamagetResult result;
-    result.value = SaturateAmount(amount);
+    result.value = ClampToInt32(amount);
     return result;
 }
 
