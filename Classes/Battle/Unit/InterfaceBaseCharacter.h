@@ -1022,4 +1022,9 @@ protected:
     // ---- Scratch, never compared: the target lists of this unit's hits --------------------
     using TargetLease = ScratchVectorStack<InterfaceBaseCharacter*>::Lease;
     ScratchVectorStack<InterfaceBaseCharacter*> m_targetScratch;
+
+    // The search of the ultimate's targets, shared by its start, hit and blink frames.
+    int32_t FindEffectSkillTargets(std::vector<InterfaceBaseCharacter*>& targets, NPoint& point);
+    // Records this action's ultimate targets (their ids when the skill keeps them) and the search's answer.
+    void KeepUltimateTargets(const std::vector<InterfaceBaseCharacter*>& targets, bool keeps, int32_t answer);
 };

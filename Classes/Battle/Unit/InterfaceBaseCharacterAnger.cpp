@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "BattleHelpers.h"
 #include "CharacterColorBits.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
@@ -21,17 +22,11 @@ namespace Color = CharacterColorBits;
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
 // Hit points x 100 / maximum, in integers; a maximum of 0 (or less) gives 0. Wide, so that the
 // hit points of a world boss cannot overflow the product.
-Wide HpPercent(int64_t hp, int64_t maxHp) {
+WideInt HpPercent(int64_t hp, int64_t maxHp) {
     if (maxHp <= 0) return 0;
-    return Wide(hp) * 100 / maxHp;
-}
-
-int32_t ClampToInt(Wide value) {
-    return static_cast<int32_t>(std::max<Wide>(INT32_MIN, std::min<Wide>(INT32_MAX, value)));
+    return WideInt(hp) * 100 / maxHp;
 }
 
 uint32_t FrameAfter(uint32_t now, int64_t frames) {
@@ -45,21 +40,17 @@ uint32_t FrameAfter(uint32_t now, int64_t frames) {
 int64_t InterfaceBaseCharacter::ChangeHp(int64_t delta) {
     // Outside data may carry any amount: keep the subtraction defined.
     const int64_t oldHp = m_xHp;
-    int64_t hp = oldHp;
-    if (delta > 0)
-        hp = hp < INT64_MIN + delta ? INT64_MIN : hp - delta;
-    else if (delta < 0)
-        hp = hp > INT64_MAX + delta ? INT64_MAX : hp - delta;
-    const Wide oldPercent = HpPercent(oldHp, m_xHpMax);
-    const Wide newPercent = HpPercent(hp, m_xHpMax);
+    const int64_t hp = SaturateToInt64(WideInt(oldHp) - delta);
+    const WideInt oldPercent = HpPercent(oldHp, m_xHpMax);
+    const WideInt newPercent = HpPercent(hp, m_xHpMax);
 
     if (HasColor(Color::kCrazyEye) && m_pBuffMgr) m_pBuffMgr->DealCrazyEye(m_dwID, m_xHpMax, oldHp, hp);
 
     if (m_bHero && newPercent < oldPercent)
-        ChangeAnger(ClampToInt((oldPercent - newPercent) * GCONST.ANGERADDBYHP), true);
+        ChangeAnger(ClampToInt32(SaturateToInt64((oldPercent - newPercent) * GCONST.ANGERADDBYHP)), true);
 
     InterfaceGameMap* map = StepMap();
-    const Wide threshold = GCONST.BAOYIHPPERCENT;
+    const WideInt threshold = GCONST.BAOYIHPPERCENT;
     if (map && m_bHero && m_nOriginalSide == 0 && !m_bBaoYiDone && oldPercent >= threshold &&
         threshold > newPercent) {
         const bool genderAllows = (m_nGender == 1 && map->IsFlag_BaoYi_Male()) ||

@@ -43,6 +43,29 @@ bool IsEnding(const Magic_Show_s* show) {
     return show->needFinish || show->logicFinish;
 }
 
+// The first of a unit's shows of one magic, in the manager's order, that `take` answers true
+// for; nullptr when none does.
+template <typename Take>
+Magic_Show_s* FindOwnShow(InterfaceMagicSpriteMgr* mgr, int32_t magicId, uint32_t unitId, Take take) {
+    if (!mgr) return nullptr;
+    const int owner = static_cast<int>(unitId);
+    for (Magic_Show_s* show = mgr->FindMagicByAll(magicId, owner, nullptr); show;
+         show = mgr->FindMagicByAll(magicId, owner, show))
+        if (take(show)) return show;
+    return nullptr;
+}
+
+// All of a unit's shows of one magic, taken before any of them is changed, so that the changes
+// never disturb the search's walk.
+std::vector<Magic_Show_s*> OwnShows(InterfaceMagicSpriteMgr* mgr, int32_t magicId, uint32_t unitId) {
+    std::vector<Magic_Show_s*> shows;
+    FindOwnShow(mgr, magicId, unitId, [&shows](Magic_Show_s* show) {
+        shows.push_back(show);
+        return false;
+    });
+    return shows;
+}
+
 } // namespace
 
 // ---- Colour magic lists ---------------------------------------------------------------------
@@ -54,12 +77,8 @@ int InterfaceBaseCharacter::ColorMagicListOf(uint32_t showFlags) {
 }
 
 Magic_Show_s* InterfaceBaseCharacter::FindLiveColorShow(int32_t magicId) const {
-    if (!m_pMagicSpriteMgr) return nullptr;
-    const int owner = static_cast<int>(m_dwID);
-    for (Magic_Show_s* show = m_pMagicSpriteMgr->FindMagicByAll(magicId, owner, nullptr); show;
-         show = m_pMagicSpriteMgr->FindMagicByAll(magicId, owner, show))
-        if (!IsEnding(show)) return show;
-    return nullptr;
+    return FindOwnShow(m_pMagicSpriteMgr, magicId, m_dwID,
+                       [](const Magic_Show_s* show) { return !IsEnding(show); });
 }
 
 Magic_Show_s* InterfaceBaseCharacter::NewestColorShow(int list) {
@@ -109,12 +128,7 @@ void InterfaceBaseCharacter::RemoveColorMagic(int32_t effectId) {
     const int32_t magic = InterfaceBuffManager::GetMagicByBuff(effectId);
     if (magic < 1 || !m_pMagicSpriteMgr) return;
 
-    std::vector<Magic_Show_s*> shows;
-    const int owner = static_cast<int>(m_dwID);
-    for (Magic_Show_s* show = m_pMagicSpriteMgr->FindMagicByAll(magic, owner, nullptr); show;
-         show = m_pMagicSpriteMgr->FindMagicByAll(magic, owner, show))
-        shows.push_back(show);
-
+    const std::vector<Magic_Show_s*> shows = OwnShows(m_pMagicSpriteMgr, magic, m_dwID);
     bool removed[3] = {false, false, false};
     for (Magic_Show_s* show : shows) {
         const int list = ColorMagicListOf(show->flags);
@@ -229,12 +243,8 @@ bool InterfaceBaseCharacter::OnNotifyBaseEvent(EventData& event, std::vector<Eve
 
 void InterfaceBaseCharacter::FinishOwnMagic(int32_t magicId) {
     if (!m_pMagicSpriteMgr) return;
-    const int owner = static_cast<int>(m_dwID);
-    std::vector<Magic_Show_s*> shows;
-    for (Magic_Show_s* show = m_pMagicSpriteMgr->FindMagicByAll(magicId, owner, nullptr); show;
-         show = m_pMagicSpriteMgr->FindMagicByAll(magicId, owner, show))
-        shows.push_back(show);
-    for (Magic_Show_s* show : shows) m_pMagicSpriteMgr->SetNeedFinishMagic(show);
+    for (Magic_Show_s* show : OwnShows(m_pMagicSpriteMgr, magicId, m_dwID))
+        m_pMagicSpriteMgr->SetNeedFinishMagic(show);
 }
 
 void InterfaceBaseCharacter::SetShowForceAttack(bool show) {
@@ -250,12 +260,9 @@ void InterfaceBaseCharacter::SetShowForceAttack(bool show) {
     const int64_t end = int64_t(map ? map->GetMapLevelFrames() : 0u) + GCONST.FORCEATTACKFRAMES;
     m_dwForceAttackEndFrame = static_cast<uint32_t>(std::clamp<int64_t>(end, 0, UINT32_MAX));
 
-    bool shown = false;
     if (m_pMagicSpriteMgr) {
-        const int owner = static_cast<int>(m_dwID);
-        for (Magic_Show_s* mark = m_pMagicSpriteMgr->FindMagicByAll(kForceAttackMagic, owner, nullptr);
-             mark && !shown; mark = m_pMagicSpriteMgr->FindMagicByAll(kForceAttackMagic, owner, mark))
-            shown = !mark->needFinish;
+        const bool shown = FindOwnShow(m_pMagicSpriteMgr, kForceAttackMagic, m_dwID,
+                                       [](const Magic_Show_s* mark) { return !mark->needFinish; }) != nullptr;
         if (!shown) {
             const NPoint here(m_nX, m_nY);
             m_pMagicSpriteMgr->CreateMagic(kForceAttackMagic, 0, 0, m_dwID, m_dwID, 0, 0, here, here, 0, 0, 0,

@@ -6,8 +6,9 @@
 #include "InterfaceBaseCharacter.h"
 
 #include <algorithm>
-#include <climits>
+#include <map>
 
+#include "BattleHelpers.h"
 #include "ConfigData.h"
 #include "ConstConfig.h"
 #include "InterfaceBuffManager.h"
@@ -21,15 +22,10 @@
 
 namespace {
 
-int32_t SaturateAmount(int64_t amount)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
-}
-
 DamagetResult ResultOf(int64_t amount)
 {
     DamagetResult result;
-    result.value = SaturateAmount(amount);
+    result.value = ClampToInt32(amount);
     return result;
 }
 
@@ -37,6 +33,18 @@ DamagetResult ResultOf(int64_t amount)
 Magic_Ref_s* CastOf(Magic_Show_s* show)
 {
     return show ? show->reference : nullptr;
+}
+
+// Unmarks one holder of a juggled unit (a unit or a magic show) and counts it off the unit's
+// live combo hits.
+void ReleaseComboHolder(std::map<uint32_t, uint8_t>& holders, uint32_t holder, int32_t& liveHits)
+{
+    auto it = holders.find(holder);
+    if (it == holders.end() || it->second == 0)
+        return;
+    it->second = 0;
+    if (liveHits > 0)
+        --liveHits;
 }
 
 } // namespace
@@ -218,13 +226,32 @@ DamagetResult InterfaceBaseCharacter::OnComboBallHitFrame(InterfaceBaseCharacter
 
 // ---- Ultimate frames ------------------------------------------------------------------------
 
+int32_t InterfaceBaseCharacter::FindEffectSkillTargets(std::vector<InterfaceBaseCharacter*>& targets, NPoint& point)
+{
+    return NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point, nullptr, m_nSide,
+                               nullptr);
+}
+
+// Whatever this action kept before is dropped, so a later hit never reuses an earlier cast's list.
+void InterfaceBaseCharacter::KeepUltimateTargets(const std::vector<InterfaceBaseCharacter*>& targets, bool keeps,
+                                                 int32_t answer)
+{
+    m_vecKeptUltimateTargets.clear();
+    m_bUltimateTargetsKept = false;
+    if (keeps) {
+        for (InterfaceBaseCharacter* target : targets)
+            m_vecKeptUltimateTargets.push_back(target->GetID());
+        m_bUltimateTargetsKept = true;
+    }
+    m_nKeptUltimateResult = answer;
+}
+
 void InterfaceBaseCharacter::OnEffectStartFrame()
 {
     TargetLease lease(m_targetScratch);
     std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
-    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
-                                               nullptr, m_nSide, nullptr);
+    const int32_t answer = FindEffectSkillTargets(targets, point);
     const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
     if (!row)
         return;
@@ -250,16 +277,8 @@ void InterfaceBaseCharacter::OnEffectHitFrameFromAnimation(int32_t index, Magic_
     // the first hit would: the kept list of an earlier cast is never reused.
     if (index < 1 || !keeps || !m_bUltimateTargetsKept) {
         NPoint point;
-        answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point, nullptr,
-                                     m_nSide, nullptr);
-        m_vecKeptUltimateTargets.clear();
-        m_bUltimateTargetsKept = false;
-        if (keeps) {
-            for (InterfaceBaseCharacter* target : targets)
-                m_vecKeptUltimateTargets.push_back(target->GetID());
-            m_bUltimateTargetsKept = true;
-        }
-        m_nKeptUltimateResult = answer;
+        answer = FindEffectSkillTargets(targets, point);
+        KeepUltimateTargets(targets, keeps, answer);
     } else {
         for (uint32_t id : m_vecKeptUltimateTargets)
             if (InterfaceBaseCharacter* target = m_pCharMgr ? m_pCharMgr->FindPXCharacterByID(id) : nullptr)
@@ -420,22 +439,12 @@ void InterfaceBaseCharacter::ClearComboTargetID()
 // leave the count below the holders that really hold the unit.
 void InterfaceBaseCharacter::RemoveBeComoHit(uint32_t attacker)
 {
-    auto it = m_mapComboAttackers.find(attacker);
-    if (it == m_mapComboAttackers.end() || it->second == 0)
-        return;
-    it->second = 0;
-    if (m_nBeComboHit > 0)
-        --m_nBeComboHit;
+    ReleaseComboHolder(m_mapComboAttackers, attacker, m_nBeComboHit);
 }
 
 void InterfaceBaseCharacter::RemoveBeComoHitByMagic(int32_t magicShow)
 {
-    auto it = m_mapComboMagics.find(static_cast<uint32_t>(magicShow));
-    if (it == m_mapComboMagics.end() || it->second == 0)
-        return;
-    it->second = 0;
-    if (m_nBeComboHit > 0)
-        --m_nBeComboHit;
+    ReleaseComboHolder(m_mapComboMagics, static_cast<uint32_t>(magicShow), m_nBeComboHit);
 }
 
 // ---- Blink move and return ------------------------------------------------------------------
@@ -446,8 +455,7 @@ void InterfaceBaseCharacter::OnShunYiGo()
     TargetLease lease(m_targetScratch);
     std::vector<InterfaceBaseCharacter*>& targets = *lease;
     NPoint point;
-    const int32_t answer = NewFindTargetForAll(m_pCharMgr, this, m_nEffectSkill, 0, kSourceSkill, targets, point,
-                                               nullptr, m_nSide, nullptr);
+    const int32_t answer = FindEffectSkillTargets(targets, point);
     const SkillBase* row = g_Config.GetSkillBase(m_nEffectSkill);
     if (!row)
         return;
@@ -463,14 +471,7 @@ void InterfaceBaseCharacter::OnShunYiGo()
     if (targets.empty())
         return;
 
-    m_vecKeptUltimateTargets.clear();
-    m_bUltimateTargetsKept = false;
-    if (row->m_keepTargets > 0) {
-        for (InterfaceBaseCharacter* target : targets)
-            m_vecKeptUltimateTargets.push_back(target->GetID());
-        m_bUltimateTargetsKept = true;
-    }
-    m_nKeptUltimateResult = 1;
+    KeepUltimateTargets(targets, row->m_keepTargets > 0, answer);
 
     const InterfaceBaseCharacter* first = targets.front();
     const int32_t tx = first->GetX();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "BattleHelpers.h"
 #include "BattleSide.h"
 #include "CharacterColorBits.h"
 #include "ConfigData.h"
@@ -182,7 +183,7 @@ void InterfaceBaseCharacter::AddHostility(uint32_t attacker, int64_t amount) {
     // Damage is 64-bit; the kept hostility saturates instead of wrapping.
     int32_t& value = m_mapHostility[attacker];
     const int64_t step = std::clamp<int64_t>(amount, -(int64_t{1} << 40), int64_t{1} << 40);
-    value = static_cast<int32_t>(std::clamp<int64_t>(value + step, INT32_MIN, INT32_MAX));
+    value = ClampToInt32(value + step);
 }
 
 int32_t InterfaceBaseCharacter::GetHostility(uint32_t attacker) const {

@@ -1,12 +1,12 @@
 #include "InterfaceCharAnimator.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "InterfaceBaseCharacter.h"
+#include "ServerStringUtil.h"
 
 const char* const InterfaceCharAnimator::s_mapActSpine[kActionCount] = {
     "none",    "stand",   "run",     "win",     "hit",     "attack", "attack1", "attack2",
@@ -109,21 +109,9 @@ void InterfaceCharAnimator::FireDueFrameEvents()
 
 void InterfaceCharAnimator::ParseShake(const std::string& text, int32_t& a, int32_t& b)
 {
-    // Each number is read on its own; anything that is not a number counts as 0.
-    auto parse = [](const std::string& part) -> int32_t {
-        if (part.empty())
-            return 0;
-        errno = 0;
-        char* end = nullptr;
-        const long value = std::strtol(part.c_str(), &end, 10);
-        if (end == part.c_str())
-            return 0;
-        if (errno == ERANGE || value > INT32_MAX)
-            return value < 0 ? INT32_MIN : INT32_MAX;
-        if (value < INT32_MIN)
-            return INT32_MIN;
-        return static_cast<int32_t>(value);
-    };
+    // Each number is read on its own; anything that is not a number counts as 0, one past the
+    // 32-bit range saturates.
+    auto parse = [](const std::string& part) -> int32_t { return ServerStringUtil::atoi(part.c_str()); };
     const size_t dash = text.find('-');
     if (dash == std::string::npos) {
         a = parse(text);

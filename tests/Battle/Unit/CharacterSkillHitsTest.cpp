@@ -32,13 +32,7 @@ constexpr int kUltimateHitMagic = 701;
 
 SkillBase SkillRow(int id, int count = 5)
 {
-    SkillBase row;
-    row.m_id = id;
-    row.m_kind = 1;
-    row.m_targetRule = SkillTargetRule::kEnemies;
-    row.m_targetCount = count;
-    row.m_rangeKind = 1;
-    row.m_rangeSize = row.m_rangeWidth = row.m_rangeHeight = 300;
+    SkillBase row = EnemySkillRow(id, count);
     row.m_baseRule.percent = 10000; // the whole attack-versus-defence base
     return row;
 }

@@ -25,18 +25,6 @@ constexpr int kEffectMagic = 700;
 
 namespace Color = CharacterColorBits;
 
-SkillBase SkillRow(int id)
-{
-    SkillBase row;
-    row.m_id = id;
-    row.m_kind = 1;
-    row.m_targetRule = SkillTargetRule::kEnemies;
-    row.m_targetCount = 5;
-    row.m_rangeKind = 1;
-    row.m_rangeSize = row.m_rangeWidth = row.m_rangeHeight = 300;
-    return row;
-}
-
 class InterfaceCharAnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,12 +37,12 @@ protected:
         hero.m_id = kHeroId;
         hero.m_attackShow = kAttackShow;
         g_Config.PutCharBase(hero);
-        SkillBase attack = SkillRow(kAttackSkill);
+        SkillBase attack = EnemySkillRow(kAttackSkill);
         attack.m_floatList = {{60, 6}, {40, 4}};
         attack.m_repelList = {{50, 5}, {30, 3}};
         g_Config.PutSkillBase(attack);
-        g_Config.PutSkillBase(SkillRow(kComboSkill));
-        SkillBase ultimate = SkillRow(kUltimate);
+        g_Config.PutSkillBase(EnemySkillRow(kComboSkill));
+        SkillBase ultimate = EnemySkillRow(kUltimate);
         ultimate.m_effectMagic = kEffectMagic;
         ultimate.m_blinkFrames = 3;
         g_Config.PutSkillBase(ultimate);

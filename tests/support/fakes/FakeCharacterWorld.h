@@ -12,6 +12,7 @@
 #include "FakeBattle.h"
 #include "InterfaceBaseCharacter.h"
 #include "InterfaceCharAnimator.h"
+#include "SkillRecords.h"
 
 namespace testsupport {
 
@@ -169,5 +170,18 @@ public:
 private:
     std::vector<std::unique_ptr<FakeCharacter>> m_units;
 };
+
+// An active skill row that hits up to `count` enemies in a 300-wide box.
+inline SkillBase EnemySkillRow(int id, int count = 5)
+{
+    SkillBase row;
+    row.m_id = id;
+    row.m_kind = 1;
+    row.m_targetRule = SkillTargetRule::kEnemies;
+    row.m_targetCount = count;
+    row.m_rangeKind = 1;
+    row.m_rangeSize = row.m_rangeWidth = row.m_rangeHeight = 300;
+    return row;
+}
 
 } // namespace testsupport
