@@ -5,6 +5,7 @@
 #include "CServerGroupHeader.h"
 #include "CServerMagicSkeleton.h"
 #include "ClassCache.h"
+#include "ClassCachePool.h"
 #include "InterfaceCmdMgr.h"
 #include "Log.h"
 
@@ -12,52 +13,21 @@ CServerGameMap g_ServerGameMap;
 
 namespace {
 
-constexpr uint32_t kPoolFirstCount = 64;
-constexpr uint32_t kPoolGrowthCount = 16;
+using classcache::DeleteToPool;
+using classcache::MakePool;
+using classcache::PoolDebugInfo;
 
-// One element of a pool, constructed in place; null (logged) when the pool cannot give one.
 template <typename T>
 T* NewFromPool(CClassCache* pool)
 {
-    if (pool == nullptr)
-        return nullptr;
-    void* element = pool->NewEle();
-    if (element == nullptr) {
-        platform::log("ServerGameMap pool %s can give no element", pool->GetName());
-        return nullptr;
-    }
-    return new (element) T();
-}
-
-// Without the pool the element's memory went with it: there is nothing left to destroy.
-template <typename T>
-void DeleteToPool(CClassCache* pool, T* element)
-{
-    if (element == nullptr || pool == nullptr)
-        return;
-    element->~T();
-    pool->DelEle(element);
-}
-
-void PoolDebugInfo(const CClassCache* pool, uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
-{
-    if (pool == nullptr) {
-        inUse = peak = peakBytes = 0;
-        return;
-    }
-    inUse = pool->GetAllocSize();
-    peak = pool->GetMaxAllocSize();
-    peakBytes = peak * pool->GetEleSize();
+    return classcache::NewFromPool<T>(pool, "ServerGameMap");
 }
 
 } // namespace
 
 CServerGameMap::CServerGameMap()
-    : m_poolServerBaseCharacter(std::make_unique<CClassCache>(static_cast<uint32_t>(sizeof(CServerBaseCharacter)),
-                                                              kPoolFirstCount, kPoolGrowthCount,
-                                                              "CServerBaseCharacter")),
-      m_poolServerGroupHeader(std::make_unique<CClassCache>(static_cast<uint32_t>(sizeof(CServerGroupHeader)),
-                                                            kPoolFirstCount, kPoolGrowthCount, "CServerGroupHeader")),
+    : m_poolServerBaseCharacter(MakePool<CServerBaseCharacter>("CServerBaseCharacter")),
+      m_poolServerGroupHeader(MakePool<CServerGroupHeader>("CServerGroupHeader")),
       m_buffMgr(std::make_unique<CServerBuffManager>(this)),
       m_damageMgr(std::make_unique<CServerDamageManager>(this)),
       m_camera(std::make_unique<CServerCamera>(this)),

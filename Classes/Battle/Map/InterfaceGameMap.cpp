@@ -12,6 +12,7 @@
 #include "ConstConfig.h"
 #include "CharFightAttribute.h"
 #include "ClassCache.h"
+#include "ClassCachePool.h"
 #include "InterfaceBaseCharacter.h"
 #include "InterfaceCamera.h"
 #include "InterfaceCharacterMgr.h"
@@ -983,53 +984,21 @@ void InterfaceGameMap::AddStatistics_HeroDamage(int side, int heroId, int64_t va
 
 namespace {
 
-constexpr uint32_t kPoolFirstCount = 64;
-constexpr uint32_t kPoolGrowthCount = 16;
+using classcache::MakePool;
+using classcache::PoolDebugInfo;
 
-template <typename T>
-std::unique_ptr<CClassCache> MakePool(const char* name)
-{
-    return std::make_unique<CClassCache>(static_cast<uint32_t>(sizeof(T)), kPoolFirstCount,
-                                         kPoolGrowthCount, name);
-}
-
-// A fresh record in an element of the pool, or null (no pool, or no memory left).
 template <typename T>
 T* NewFromPool(CClassCache* pool)
 {
-    if (pool == nullptr)
-        return nullptr;
-    void* element = pool->NewEle();
-    if (element == nullptr) {
-        platform::log("GameMap pool %s can give no element", pool->GetName());
-        return nullptr;
-    }
-    return new (element) T();
+    return classcache::NewFromPool<T>(pool, "GameMap");
 }
 
 template <typename T>
 void DeleteToPool(CClassCache* pool, T* element)
 {
-    if (element == nullptr)
-        return;
-    if (pool == nullptr) {
-        // The pool and every element it held went with Clear; there is nothing to give back.
+    // The pool and every element it held went with Clear; there is nothing to give back.
+    if (!classcache::DeleteToPool(pool, element))
         platform::log("GameMap pool element returned after the pools were deleted");
-        return;
-    }
-    element->~T();
-    pool->DelEle(element);
-}
-
-void PoolDebugInfo(const CClassCache* pool, uint32_t& inUse, uint32_t& peak, uint32_t& peakBytes)
-{
-    if (pool == nullptr) {
-        inUse = peak = peakBytes = 0;
-        return;
-    }
-    inUse = pool->GetAllocSize();
-    peak = pool->GetMaxAllocSize();
-    peakBytes = peak * pool->GetEleSize();
 }
 
 } // namespace
